@@ -1,0 +1,9 @@
+# The real module: dotmag.auf, a 32-bit Windows DLL exporting GetFilterTable.
+add_library(dotmag_module SHARED ${DOTMAG_MODULE_SOURCES} platform/platform_win32.cpp host/dll_main.cpp)
+target_include_directories(dotmag_module PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(dotmag_module PRIVATE ${DOTMAG_WARNINGS})
+set_target_properties(dotmag_module PROPERTIES OUTPUT_NAME dotmag PREFIX "" SUFFIX ".auf")
+# Undecorated stdcall export; C++ and GCC run-times linked in, so that the
+# module needs only DLLs that Windows ships.
+target_link_options(dotmag_module PRIVATE -Wl,--kill-at -static -static-libgcc -static-libstdc++)
+target_link_libraries(dotmag_module PRIVATE shlwapi)

@@ -1,0 +1,27 @@
+// What the host sees of the module: the registration table and the
+// callbacks that have no other home.
+#pragma once
+
+#include <string>
+
+#include "host/filter_api.h"
+
+#define DOTMAG_NAME "dotmag"
+#define DOTMAG_VERSION "0.01"
+#define DOTMAG_INFORMATION DOTMAG_NAME "ver" DOTMAG_VERSION
+
+extern FILTER_DLL filter_table;
+
+#ifdef _WIN32
+extern "C" __declspec(dllexport) FILTER_DLL* __stdcall GetFilterTable();
+#else
+extern "C" FILTER_DLL* GetFilterTable();
+#endif
+
+BOOL filter_exit(FILTER* fp);
+BOOL filter_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void* editp,
+                    FILTER* fp);
+
+// The PATH assignment made at load: "PATH=" old ";" directory. A process
+// without PATH gets "PATH=;" directory.
+std::string path_assignment(const char* old_path, const char* module_directory);

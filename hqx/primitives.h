@@ -1,0 +1,76 @@
+// The difference test and the interpolation primitives shared by the three
+// hq kernels. Colour operands are LUT16to32 values (0x00RRGGBB, red and
+// blue multiples of 8, green a multiple of 4).
+#pragma once
+
+#include <cstdint>
+
+#include "hqx/luts.h"
+
+// Per-byte thresholds on RGBtoYUV entries: Y 48, U 7, V 6.
+constexpr std::uint32_t DIFF_THRESHOLD = 0x00300706;
+
+// Non-zero when two RGB565 values differ by more than the thresholds in
+// luma or colour difference; equal values are answered without lookups.
+inline std::uint32_t Diff(std::uint32_t wa, std::uint32_t wb) {
+    if (wa == wb) return 0;
+    const std::uint32_t ea = RGBtoYUV[wa];
+    const std::uint32_t eb = RGBtoYUV[wb];
+    std::uint32_t remainder = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((ea >> shift) & 0xFF);
+        const int b = static_cast<int>((eb >> shift) & 0xFF);
+        const int t = static_cast<int>((DIFF_THRESHOLD >> shift) & 0xFF);
+        const int d = a > b ? a - b : b - a;
+        if (d > t) remainder |= static_cast<std::uint32_t>(d - t) << shift;
+    }
+    return remainder;
+}
+
+// A colour widened to three 16-bit lanes (blue, green, red) of one word, so
+// that weighted sums of up to 16 colours never carry between channels.
+inline std::uint64_t widen(std::uint32_t c) {
+    return (c & 0xFFu) | (static_cast<std::uint64_t>(c & 0xFF00u) << 8) |
+           (static_cast<std::uint64_t>(c & 0xFF0000u) << 16);
+}
+
+// The lane sums shifted right by `shift`, each lane truncated to its byte.
+inline std::uint32_t narrow(std::uint64_t sum, int shift) {
+    const std::uint64_t lanes = (sum >> shift) & 0x000000FF00FF00FFull;
+    return static_cast<std::uint32_t>((lanes & 0xFFu) | ((lanes >> 8) & 0xFF00u) |
+                                      ((lanes >> 16) & 0xFF0000u));
+}
+
+// Whole-word forms: exact on colour values, whose channel sums divide evenly.
+inline void Interp1(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
+    *pc = (c1 * 3 + c2) >> 2;
+}
+inline void Interp2(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
+    *pc = (c1 * 2 + c2 + c3) >> 2;
+}
+inline void Interp5(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
+    *pc = (c1 + c2) >> 1;
+}
+
+// Per-channel forms.
+inline void Interp3(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
+    *pc = narrow(widen(c1) * 7 + widen(c2), 3);
+}
+inline void Interp4(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
+    *pc = narrow(widen(c1) * 2 + (widen(c2) + widen(c3)) * 7, 4);
+}
+inline void Interp6(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
+    *pc = narrow(widen(c1) * 5 + widen(c2) * 2 + widen(c3), 3);
+}
+inline void Interp7(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
+    *pc = narrow(widen(c1) * 6 + widen(c2) + widen(c3), 3);
+}
+inline void Interp8(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
+    *pc = narrow(widen(c1) * 5 + widen(c2) * 3, 3);
+}
+inline void Interp9(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
+    *pc = narrow(widen(c1) * 2 + (widen(c2) + widen(c3)) * 3, 3);
+}
+inline void Interp10(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
+    *pc = narrow(widen(c1) * 14 + widen(c2) + widen(c3), 4);
+}

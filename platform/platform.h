@@ -1,0 +1,23 @@
+// The module's one door to Windows and the C run-time's heap. The Windows
+// build forwards to the real services; the portable build supplies
+// stand-ins that tests can observe and steer (platform/fake_platform.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/filter_api.h"
+
+std::uint32_t platform_tick_count();
+void platform_set_window_text(HWND window, const char* text);
+int platform_message_box(HWND owner, const char* text, const char* title, unsigned style);
+
+// Process heap, for the module-wide lookup tables.
+void* platform_heap_alloc(std::size_t bytes);
+void platform_heap_free(void* block);
+
+// Run-time library heap, for per-frame images.
+void* platform_malloc(std::size_t bytes);
+void platform_free(void* block);
+
+constexpr unsigned PLATFORM_MB_OK = 0;

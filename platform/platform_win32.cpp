@@ -1,0 +1,21 @@
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+std::uint32_t platform_tick_count() { return GetTickCount(); }
+
+void platform_set_window_text(HWND window, const char* text) { SetWindowTextA(window, text); }
+
+int platform_message_box(HWND owner, const char* text, const char* title, unsigned style) {
+    return MessageBoxA(owner, text, title, style);
+}
+
+void* platform_heap_alloc(std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes); }
+
+void platform_heap_free(void* block) { HeapFree(GetProcessHeap(), 0, block); }
+
+void* platform_malloc(std::size_t bytes) { return std::malloc(bytes); }
+
+void platform_free(void* block) { std::free(block); }

@@ -1,0 +1,37 @@
+// The frame walk of the Scale rules: for every source pixel its 3 by 3
+// neighbourhood (edge pixels standing in beyond the picture) and an n by n
+// output block cut at the capacity.
+#pragma once
+
+#include <algorithm>
+
+#include "host/filter_api.h"
+#include "host/frame_geometry.h"
+
+// block(nine, out) fills out[r * n + k]; only cells inside the capacity
+// are stored.
+template <int N, typename Block>
+void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip,
+                         Block block) {
+    const frame_geometry g = read_geometry(fpip);
+    for (int y = 0; y < g.h && N * y < g.max_h; ++y) {
+        const PIXEL_YC* rows[3] = {pixel_at(src, g.max_w, 0, std::max(y - 1, 0)),
+                                   pixel_at(src, g.max_w, 0, y),
+                                   pixel_at(src, g.max_w, 0, std::min(y + 1, g.h - 1))};
+        const int block_rows = std::min(N, g.max_h - N * y);
+        for (int x = 0; x < g.w && N * x < g.max_w; ++x) {
+            const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, g.w - 1)};
+            PIXEL_YC nine[9];
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k) nine[3 * r + k] = rows[r][cols[k]];
+            PIXEL_YC out[N * N];
+            block(nine, out);
+            const int block_cols = std::min(N, g.max_w - N * x);
+            for (int r = 0; r < block_rows; ++r) {
+                PIXEL_YC* line = pixel_at(dst, g.max_w, N * x, N * y + r);
+                std::copy(out + r * N, out + r * N + block_cols, line);
+            }
+        }
+    }
+    store_enlarged_size(fpip, g, N);
+}

@@ -1,0 +1,96 @@
+#include "scale/enlarge_nearest.h"
+#include "scale/yc_equal.h"
+#include "tests/module_fixture.h"
+
+namespace {
+
+struct tolerances {
+    int y, cb, cr;
+};
+
+void set_tolerances(tolerances t) {
+    g_tolerance_y = t.y;
+    g_tolerance_cb = t.cb;
+    g_tolerance_cr = t.cr;
+}
+
+struct equal_case {
+    tolerances t;
+    PIXEL_YC a, b;
+    bool equal;
+};
+
+TEST(yc_equal_test, each_channel_is_held_to_its_own_tolerance) {
+    const equal_case cases[] = {
+        {{0, 0, 0}, {5, 5, 5}, {5, 5, 5}, true},
+        {{0, 0, 0}, {5, 5, 5}, {5, 5, 6}, false},
+        {{256, 256, 256}, {0, 0, 0}, {256, 0, 0}, true},
+        {{256, 256, 256}, {0, 0, 0}, {257, 0, 0}, false},
+        {{256, 256, 256}, {0, 0, 0}, {-256, 256, -256}, true},
+        {{256, 256, 256}, {0, 0, 0}, {200, 200, 257}, false},
+        {{256, 10, 256}, {0, 0, 0}, {0, 11, 0}, false},
+        {{4096, 0, 0}, {4096, 0, 0}, {0, 0, 0}, true},
+        {{0, 4096, 0}, {0, -2048, 0}, {0, 2048, 0}, true},
+        {{4096, 4096, 4095}, {0, 0, -2048}, {4096, 0, 2048}, false},
+    };
+    for (const equal_case& c : cases) {
+        set_tolerances(c.t);
+        EXPECT_EQ(yc_equal(c.a, c.b), c.equal) << c.a << " " << c.b;
+        EXPECT_EQ(yc_equal(c.b, c.a), c.equal) << "symmetry";
+    }
+}
+
+class enlarge_nearest_test : public module_test_base {
+protected:
+    // Source pixel (x, y) has y = 10 * x + y + 1.
+    void run(int n, int w, int h, int max_w, int max_h) {
+        set_picture(w, h, max_w, max_h,
+                    [](int x, int y) { return PIXEL_YC{short(10 * x + y + 1), 0, 0}; });
+        enlarge_nearest(host.info.ycp_edit, host.info.ycp_temp, &host.info, n);
+    }
+    void expect_replicated(int n, int out_w, int out_h) {
+        for (int y = 0; y < host.info.max_h; ++y) {
+            for (int x = 0; x < host.info.max_w; ++x) {
+                const PIXEL_YC got = host.info.ycp_temp[y * host.info.max_w + x];
+                if (x < out_w && y < out_h)
+                    EXPECT_EQ(got.y, 10 * (x / n) + y / n + 1) << x << "," << y;
+                else
+                    EXPECT_EQ(got, SENTINEL) << x << "," << y;
+            }
+        }
+    }
+};
+
+TEST_F(enlarge_nearest_test, factor_two_fills_blocks_and_touches_nothing_else) {
+    run(2, 3, 2, 10, 10);
+    EXPECT_EQ(host.info.w, 6);
+    EXPECT_EQ(host.info.h, 4);
+    expect_replicated(2, 6, 4);
+}
+
+TEST_F(enlarge_nearest_test, factor_four_is_cut_at_the_capacity) {
+    run(4, 3, 2, 10, 7);
+    EXPECT_EQ(host.info.w, 10);
+    EXPECT_EQ(host.info.h, 7);
+    expect_replicated(4, 10, 7);
+}
+
+TEST_F(enlarge_nearest_test, factor_three_on_awkward_sizes) {
+    const int sizes[][4] = {{1, 1, 1, 1}, {1, 5, 2, 16}, {5, 1, 16, 2}, {4, 3, 11, 8}};
+    for (const auto& s : sizes) {
+        run(3, s[0], s[1], s[2], s[3]);
+        const int out_w = std::min(3 * s[0], s[2]), out_h = std::min(3 * s[1], s[3]);
+        EXPECT_EQ(host.info.w, out_w);
+        EXPECT_EQ(host.info.h, out_h);
+        expect_replicated(3, out_w, out_h);
+    }
+}
+
+TEST_F(enlarge_nearest_test, a_picture_without_rows_writes_nothing) {
+    run(2, 3, 0, 10, 10);
+    EXPECT_EQ(host.info.w, 6);
+    EXPECT_EQ(host.info.h, 0);
+    expect_replicated(2, 0, 0);
+}
+
+}  // namespace

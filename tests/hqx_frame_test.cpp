@@ -1,0 +1,84 @@
+#include "hqx/hqx_frame.h"
+#include "hqx/luts.h"
+#include "tests/module_fixture.h"
+
+namespace {
+
+class hqx_frame_test : public module_test_base {
+protected:
+    void set_white(int w, int h, int max_w, int max_h) {
+        set_picture(w, h, max_w, max_h, [](int, int) { return PIXEL_YC{4096, 0, 0}; });
+    }
+};
+
+TEST_F(hqx_frame_test, the_output_is_cut_at_the_capacity_and_nothing_else_written) {
+    set_white(100, 50, 150, 150);
+    ASSERT_EQ(hqx_frame(host.info.ycp_edit, host.info.ycp_temp, &host.info, 2), 1);
+    EXPECT_EQ(host.info.w, 150);
+    EXPECT_EQ(host.info.h, 100);
+    const PIXEL_YC white_back = {4066, -11, -14};  // white through RGB565 and back
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 150; ++x) {
+            const PIXEL_YC got = host.info.ycp_temp[y * 150 + x];
+            ASSERT_EQ(got, y < 100 ? white_back : SENTINEL) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(hqx_frame_test, hq4x_fills_a_buffer_of_exactly_four_times_the_picture) {
+    set_white(10, 10, 40, 40);
+    ASSERT_EQ(hqx_frame(host.info.ycp_edit, host.info.ycp_temp, &host.info, 4), 1);
+    EXPECT_EQ(host.info.w, 40);
+    EXPECT_EQ(host.info.h, 40);
+    for (int i = 0; i < 40 * 40; ++i) ASSERT_EQ(host.info.ycp_temp[i].y, 4066) << i;
+}
+
+TEST_F(hqx_frame_test, a_failed_image_allocation_fails_the_frame_untouched) {
+    for (int mode : {3, 6, 9}) {
+        for (int failing : {0, 1}) {
+            set_mode(mode);
+            set_white(8, 6, 40, 40);
+            const FILTER_PROC_INFO before = host.info;
+            const int live = fake_live_allocations();
+            fake_fail_allocation(failing);
+            EXPECT_EQ(standin_process(host), 0);
+            EXPECT_EQ(host.info.ycp_edit, before.ycp_edit);
+            EXPECT_EQ(host.info.ycp_temp, before.ycp_temp);
+            EXPECT_EQ(host.info.w, 8);
+            EXPECT_EQ(host.info.h, 6);
+            EXPECT_EQ(host.info.ycp_temp[0], SENTINEL);
+            EXPECT_EQ(fake_live_allocations(), live) << "an image leaked";
+        }
+    }
+    EXPECT_TRUE(fake_window_titles().empty());
+}
+
+TEST_F(hqx_frame_test, without_lookup_tables_the_hq_modes_fail_their_frames) {
+    release_luts();
+    set_mode(3);
+    set_white(4, 4, 8, 8);
+    EXPECT_EQ(standin_process(host), 0);
+    EXPECT_EQ(host.info.w, 4);
+}
+
+TEST_F(hqx_frame_test, a_table_allocation_failure_leaves_no_table) {
+    fake_fail_allocation(1);  // the second table
+    init_luts();
+    EXPECT_FALSE(luts_ready());
+    EXPECT_EQ(LUT16to32, nullptr);
+    set_mode(9);
+    set_white(4, 4, 16, 16);
+    EXPECT_EQ(standin_process(host), 0);
+    init_luts();
+    EXPECT_TRUE(luts_ready());
+}
+
+TEST_F(hqx_frame_test, an_image_too_large_to_count_fails_like_a_failed_allocation) {
+    set_mode(9);
+    set_white(4, 4, 16, 16);
+    fake_set_allocation_limit(64);  // both images exceed it
+    EXPECT_EQ(standin_process(host), 0);
+    EXPECT_EQ(host.info.w, 4);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#include "tests/module_fixture.h"
+
+#include <cstring>
+#include <ostream>
+
+#include "host/texts.h"
+#include "host/track_set.h"
+
+void module_test_base::SetUp() {
+    fake_platform_reset();
+    std::strcpy(mode_caption, TEXT_MODE);  // earlier tests may have relabelled it
+    standin_load(host, GetFilterTable());
+}
+
+void module_test_base::TearDown() { standin_exit(host); }
+
+bool operator==(const PIXEL_YC& a, const PIXEL_YC& b) {
+    return a.y == b.y && a.cb == b.cb && a.cr == b.cr;
+}
+
+std::ostream& operator<<(std::ostream& os, const PIXEL_YC& p) {
+    return os << "{" << p.y << ", " << p.cb << ", " << p.cr << "}";
+}

@@ -1,0 +1,29 @@
+// A freshly loaded module in a stand-in host, with the platform fakes reset.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "host/module.h"
+#include "platform/fake_platform.h"
+#include "standin/standin_host.h"
+
+class module_test_base : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A picture of w by h in a buffer of max_w by max_h, pixels from `paint`.
+    template <typename Paint>
+    void set_picture(int w, int h, int max_w, int max_h, Paint paint) {
+        standin_set_frame(host, w, h, max_w, max_h, SENTINEL);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) standin_pixel(host, x, y) = paint(x, y);
+    }
+    void set_mode(int mode) { host.track[0] = mode; }
+
+    standin_host host;
+    static constexpr PIXEL_YC SENTINEL = {-1234, 777, -777};
+};
+
+bool operator==(const PIXEL_YC& a, const PIXEL_YC& b);
+std::ostream& operator<<(std::ostream& os, const PIXEL_YC& p);

@@ -1,0 +1,84 @@
+#include <cstring>
+
+#include "host/frame_driver.h"
+#include "host/texts.h"
+#include "host/track_set.h"
+#include "hqx/luts.h"
+#include "tests/module_fixture.h"
+
+namespace {
+
+class module_test : public module_test_base {};
+
+TEST_F(module_test, the_registration_table_holds_exactly_its_fields) {
+    const FILTER_DLL* t = GetFilterTable();
+    EXPECT_EQ(t->flag, 0x40040000);
+    EXPECT_STREQ(t->name, "dotmag");
+    EXPECT_EQ(t->track_n, 4);
+    EXPECT_EQ(t->track_name[0], mode_caption);
+    EXPECT_STREQ(t->track_name[0], TEXT_MODE);
+    EXPECT_STREQ(t->track_name[1], "\x8b\x96\x97\x65Y");
+    EXPECT_STREQ(t->track_name[2], "\x8b\x96\x97\x65" "Cb");
+    EXPECT_STREQ(t->track_name[3], "\x8b\x96\x97\x65" "Cr");
+    const int defaults[] = {1, 256, 256, 256}, lows[] = {1, 0, 0, 0}, highs[] = {9, 4096, 4096, 4096};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(t->track_default[i], defaults[i]);
+        EXPECT_EQ(t->track_s[i], lows[i]);
+        EXPECT_EQ(t->track_e[i], highs[i]);
+    }
+    EXPECT_EQ(t->check_n, 0);
+    EXPECT_EQ(t->func_proc, &filter_proc);
+    EXPECT_EQ(t->func_exit, &filter_exit);
+    EXPECT_EQ(t->func_update, &filter_update);
+    EXPECT_EQ(t->func_WndProc, &filter_wndproc);
+    EXPECT_STREQ(t->information, "dotmagver0.01");
+
+    // Every other field is zero.
+    FILTER_DLL rest = *t;
+    rest.flag = 0;
+    rest.name = nullptr;
+    rest.track_n = 0;
+    rest.track_name = nullptr;
+    rest.track_default = rest.track_s = rest.track_e = nullptr;
+    rest.func_proc = nullptr;
+    rest.func_exit = nullptr;
+    rest.func_update = nullptr;
+    rest.func_WndProc = nullptr;
+    rest.information = nullptr;
+    const FILTER_DLL zero{};
+    EXPECT_EQ(std::memcmp(&rest, &zero, sizeof rest), 0);
+}
+
+TEST_F(module_test, every_table_request_returns_the_same_table_and_fresh_tables) {
+    const FILTER_DLL* first = GetFilterTable();
+    const int live = fake_live_allocations();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(GetFilterTable(), first);
+    EXPECT_EQ(fake_live_allocations(), live) << "earlier lookup tables leaked";
+    EXPECT_TRUE(luts_ready());
+}
+
+TEST_F(module_test, exit_releases_the_tables_and_returns_one) {
+    const int live = fake_live_allocations();
+    EXPECT_EQ(filter_exit(&host.filter), 1);
+    EXPECT_EQ(fake_live_allocations(), live - 2);
+    EXPECT_FALSE(luts_ready());
+    GetFilterTable();  // for the fixture's own exit
+}
+
+TEST_F(module_test, the_window_procedure_handles_no_message) {
+    const UINT messages[] = {0, 1, 0x0010, 0x0111, 0x7FFF, 0xFFFFFFFFu};
+    for (UINT m : messages) {
+        EXPECT_EQ(filter_wndproc(nullptr, m, 0, 0, nullptr, &host.filter), 0);
+        EXPECT_EQ(filter_wndproc(host.filter.hwnd, m, ~WPARAM{0}, -1, &host, nullptr), 0);
+    }
+}
+
+TEST(path_assignment_test, the_directory_is_appended_after_a_semicolon) {
+    EXPECT_EQ(path_assignment("C:\\Windows", "D:\\Video\\Plugins"),
+              "PATH=C:\\Windows;D:\\Video\\Plugins");
+    EXPECT_EQ(path_assignment("C:\\Windows;", "D:\\P"), "PATH=C:\\Windows;;D:\\P");
+    EXPECT_EQ(path_assignment("C:\\Windows;D:\\P", "D:\\P"), "PATH=C:\\Windows;D:\\P;D:\\P");
+    EXPECT_EQ(path_assignment(nullptr, "D:\\P"), "PATH=;D:\\P");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "color/yc_rgb.h"
+
+namespace {
+
+struct to565_case {
+    short y, cb, cr;
+    std::uint16_t rgb565;
+};
+
+TEST(yc_rgb_test, yc_to_rgb565_rows) {
+    const to565_case cases[] = {
+        {0, 0, 0, 0x0000},          {4096, 0, 0, 0xFFFF},       {2048, 0, 0, 0x8410},
+        {1225, -691, 2048, 0xF800}, {4096, -2048, -2048, 0x4FE3}, {0, 2047, -2048, 0x017C},
+        {-100, 0, 0, 0x0000},       {8000, 0, 0, 0xFFFF},       {32767, 32767, 32767, 0xF81F},
+        {-32768, -32768, -32768, 0x03A0},
+    };
+    for (const to565_case& c : cases)
+        EXPECT_EQ(yc_pixel_to_rgb565({c.y, c.cb, c.cr}), c.rgb565) << c.y << " " << c.cb << " " << c.cr;
+}
+
+struct toyc_case {
+    std::uint32_t rgb32;
+    short y, cb, cr;
+};
+
+TEST(yc_rgb_test, rgb32_to_yc_rows) {
+    const toyc_case cases[] = {
+        {0x000000, 45, 10, 13},      {0xFFFFFF, 4141, 10, 13},   {0xFF0000, 1270, -681, 2061},
+        {0x00FF00, 2449, -1347, -1702}, {0x0000FF, 512, 2058, -320}, {0x808080, 2102, 10, 13},
+        {0xF8FCF8, 4066, -11, -14},  {0xFF000000, 45, 10, 13},
+    };
+    for (const toyc_case& c : cases) {
+        const PIXEL_YC p = rgb32_pixel_to_yc(c.rgb32);
+        EXPECT_EQ(p.y, c.y) << std::hex << c.rgb32;
+        EXPECT_EQ(p.cb, c.cb) << std::hex << c.rgb32;
+        EXPECT_EQ(p.cr, c.cr) << std::hex << c.rgb32;
+    }
+}
+
+TEST(yc_rgb_test, rgb32_to_yc_stays_in_its_ranges_over_every_colour) {
+    int min_y = 1 << 20, max_y = -(1 << 20), min_cb = min_y, max_cb = max_y, min_cr = min_y,
+        max_cr = max_y;
+    for (std::uint32_t p = 0; p < (1u << 24); p += 7) {
+        const PIXEL_YC yc = rgb32_pixel_to_yc(p);
+        min_y = std::min<int>(min_y, yc.y), max_y = std::max<int>(max_y, yc.y);
+        min_cb = std::min<int>(min_cb, yc.cb), max_cb = std::max<int>(max_cb, yc.cb);
+        min_cr = std::min<int>(min_cr, yc.cr), max_cr = std::max<int>(max_cr, yc.cr);
+    }
+    EXPECT_GE(min_y, 45);
+    EXPECT_LE(max_y, 4141);
+    EXPECT_GE(min_cb, -2038);
+    EXPECT_LE(max_cb, 2058);
+    EXPECT_GE(min_cr, -2035);
+    EXPECT_LE(max_cr, 2061);
+}
+
+struct traversal_case {
+    int width, height, src_width, src_height, dst_width, dst_height;
+    std::vector<int> converted;  // destination elements written, in order
+};
+
+TEST(yc_rgb_test, both_conversions_walk_the_smallest_area) {
+    const traversal_case cases[] = {
+        {3, 2, 4, 3, 5, 2, {0, 1, 2, 5, 6, 7}},
+        {6, 3, 4, 3, 5, 2, {0, 1, 2, 3, 5, 6, 7, 8}},
+        {0, 2, 4, 3, 5, 2, {}},
+        {3, 0, 4, 3, 5, 2, {}},
+        {-1, 2, 4, 3, 5, 2, {}},
+    };
+    for (const traversal_case& c : cases) {
+        std::vector<PIXEL_YC> yc(12);
+        std::vector<std::uint32_t> rgb32(12);
+        for (int i = 0; i < 12; ++i) {
+            yc[i] = {short(4096), 0, 0};  // white
+            rgb32[i] = 0xFFFFFF;
+        }
+        std::vector<std::uint16_t> out565(10, 0x1234);
+        std::vector<PIXEL_YC> outyc(10, PIXEL_YC{-1, -1, -1});
+        yc_to_rgb565(yc.data(), out565.data(), c.width, c.height, c.src_width, c.src_height,
+                     c.dst_width, c.dst_height);
+        rgb32_to_yc(rgb32.data(), outyc.data(), c.width, c.height, c.src_width, c.src_height,
+                    c.dst_width, c.dst_height);
+        std::vector<int> written565, writtenyc;
+        for (int i = 0; i < 10; ++i) {
+            if (out565[i] != 0x1234) written565.push_back(i);
+            if (outyc[i].y != -1) writtenyc.push_back(i);
+        }
+        EXPECT_EQ(written565, c.converted) << c.width << "x" << c.height;
+        EXPECT_EQ(writtenyc, c.converted) << c.width << "x" << c.height;
+    }
+}
+
+TEST(yc_rgb_test, source_rows_are_read_with_their_own_length) {
+    // Source 4 wide: element 4 starts row 1; destination 5 wide.
+    std::vector<std::uint32_t> src = {0x000000, 0xFFFFFF, 0, 0, 0xFF0000, 0x0000FF, 0, 0};
+    std::vector<PIXEL_YC> dst(10, PIXEL_YC{-1, -1, -1});
+    rgb32_to_yc(src.data(), dst.data(), 2, 2, 4, 2, 5, 2);
+    EXPECT_EQ(dst[0].y, 45);
+    EXPECT_EQ(dst[1].y, 4141);
+    EXPECT_EQ(dst[5].y, 1270);
+    EXPECT_EQ(dst[6].y, 512);
+}
+
+}  // namespace
