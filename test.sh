@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite.
+# Builds everything and runs the whole test suite: the portable unit tests,
+# the same under the sanitizers, the real 32-bit module under Wine, the
+# release package, and a bounded fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc)
 
-scripts/ensure_packages.sh build test
+scripts/ensure_packages.sh build test windows
 
-echo "== portable build and unit tests"
-cmake -S . -B build/portable -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/portable -j"$jobs"
-ctest --test-dir build/portable -j"$jobs" --output-on-failure
+for step in unit sanitize windows package fuzz; do
+  script="scripts/test_${step}.sh"
+  [ -x "$script" ] || continue
+  echo "== ${step}"
+  "$script"
+done
