@@ -235,4 +235,10 @@ constexpr std::array groups = {
     group({255}, when(TL, 0, 100), when(TR, 0, 100), when(BL, 0, 100), when(BR, 0, 100)),
 };
 
+// The kernel that the frame walk compiles from the table.
+struct kernel {
+    static constexpr int N = 2;
+    static constexpr pattern_table<2> table = expand_groups(groups);
+};
+
 }  // namespace hqx::hq2x
