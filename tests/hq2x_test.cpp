@@ -1,0 +1,244 @@
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "hqx/hq2x_table.h"
+#include "hqx/kernel_walk.h"
+#include "hqx/kernels.h"
+#include "tests/hqx_table_checks.h"
+#include "tests/module_fixture.h"
+
+namespace {
+
+using namespace hqx;
+using namespace hqx::checks;
+
+constexpr const pattern_table<2>& table = hq2x::kernel::table;
+constexpr corner_test TL = corner_test::top_left, TR = corner_test::top_right,
+                      BL = corner_test::bottom_left, BR = corner_test::bottom_right;
+
+// The cell that each corner test belongs to: 00, 01, 10, 11.
+int own_cell(corner_test t) {
+    switch (t) {
+        case corner_test::top_left: return 0;
+        case corner_test::top_right: return 1;
+        case corner_test::bottom_left: return 2;
+        default: return 3;
+    }
+}
+
+TEST(hq2x_table_test, the_groups_partition_the_patterns_as_published) {
+    std::vector<int> seen(256, 0);
+    for (const auto& ps : group_patterns(hq2x::groups))
+        for (int p : ps) ++seen[p];
+    for (int p = 0; p < 256; ++p) EXPECT_EQ(seen[p], 1) << "pattern " << p;
+
+    const group_statistics s = statistics(hq2x::groups);
+    EXPECT_EQ(hq2x::groups.size(), 161u);
+    const std::map<int, int> sizes = {{16, 1}, {4, 12}, {3, 4}, {2, 36}, {1, 108}};
+    EXPECT_EQ(s.sizes, sizes);
+    EXPECT_EQ(s.distinct_rule_sets, 157);
+    const std::array<int, 5> by_tests = {53, 56, 42, 4, 6};
+    EXPECT_EQ(s.by_test_count, by_tests);
+
+    const std::vector<std::vector<int>> groups = group_patterns(hq2x::groups);
+    auto has_group = [&](std::vector<int> ps) {
+        std::sort(ps.begin(), ps.end());
+        return std::find(groups.begin(), groups.end(), ps) != groups.end();
+    };
+    EXPECT_TRUE(has_group({0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165}));
+    const int threes[4][3] = {{7, 39, 135}, {41, 45, 169}, {148, 149, 180}, {224, 225, 228}};
+    const int repeats[4] = {167, 173, 181, 229};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(has_group({threes[i][0], threes[i][1], threes[i][2]}));
+        EXPECT_TRUE(has_group({repeats[i]}));
+        EXPECT_TRUE(same_rule_set<2>(table.rules[threes[i][0]], table.rules[repeats[i]]));
+    }
+}
+
+TEST(hq2x_table_test, each_test_governs_its_own_cell_and_one_neighbour_only_where_published) {
+    const std::map<corner_test, std::map<int, std::set<int>>> further = {
+        {TL, {{1, {14, 15, 142, 143, 207}}, {2, {42, 43, 170, 171, 187}}}},
+        {TR, {{0, {19, 23, 51, 55, 119}}, {3, {146, 150, 178, 182, 190}}}},
+        {BL, {{0, {73, 77, 105, 109, 125}}, {3, {200, 204, 232, 236, 238}}}},
+        {BR, {{1, {84, 85, 212, 213, 221}}, {2, {112, 113, 240, 241, 243}}}},
+    };
+    for (int p = 0; p < 256; ++p) {
+        const rule_set<2>& rules = table.rules[p];
+        for (corner_test t : tests_used<2>(rules)) {
+            EXPECT_EQ(rules[own_cell(t)].test, t) << "pattern " << p << " test " << int(t);
+            for (int cell = 0; cell < 4; ++cell) {
+                if (cell == own_cell(t) || rules[cell].test != t) continue;
+                const auto& by_cell = further.at(t);
+                const auto found = by_cell.find(cell);
+                EXPECT_TRUE(found != by_cell.end() && found->second.count(p))
+                    << "pattern " << p << " test " << int(t) << " governs cell " << cell;
+            }
+        }
+    }
+    for (const auto& [t, by_cell] : further)
+        for (const auto& [cell, patterns] : by_cell)
+            for (int p : patterns) EXPECT_EQ(table.rules[p][cell].test, t) << "pattern " << p;
+}
+
+// The twelve values of a cell, by its own corner roles.
+std::vector<blend> allowed_values(int cell) {
+    const hq2x::roles r = hq2x::corner_roles[cell];
+    return {C(5),          I1(5, r.d),       I1(5, r.a),       I1(5, r.b),
+            I2(5, r.a, r.b), I2(5, r.d, r.b), I2(5, r.d, r.a), I6(5, r.b, r.a),
+            I6(5, r.a, r.b), I7(5, r.a, r.b), I9(5, r.a, r.b), I10(5, r.a, r.b)};
+}
+
+TEST(hq2x_table_test, cells_take_only_their_own_values_in_the_published_pairs) {
+    using P = primitive;
+    const std::set<std::pair<P, P>> pairs = {
+        {P::copy, P::interp10},   {P::copy, P::interp9},    {P::copy, P::interp2},
+        {P::interp1, P::interp7}, {P::interp1, P::interp6}, {P::interp1, P::interp9},
+        {P::interp1, P::interp2},
+    };
+    for (int p = 0; p < 256; ++p) {
+        for (int cell = 0; cell < 4; ++cell) {
+            const cell_rule& r = table.rules[p][cell];
+            const auto values = allowed_values(cell);
+            for (const blend& b : {r.differ, r.alike}) {
+                EXPECT_TRUE(std::any_of(values.begin(), values.end(),
+                                        [&](const blend& v) { return same_value(v, b); }))
+                    << "pattern " << p << " cell " << cell << ": " << describe(b);
+            }
+            if (r.test != corner_test::none) {
+                EXPECT_TRUE(pairs.count({r.differ.op, r.alike.op}))
+                    << "pattern " << p << " cell " << cell << ": " << describe(r);
+            }
+        }
+    }
+}
+
+TEST(hq2x_table_test, the_table_has_the_squares_eight_symmetries) {
+    const std::vector<std::string> violations = symmetry_violations(table);
+    EXPECT_TRUE(violations.empty()) << violations.size() << " violations, first: "
+                                    << (violations.empty() ? "" : violations.front());
+}
+
+void expect_rules(int pattern, const rule_set<2>& expected) {
+    for (int cell = 0; cell < 4; ++cell)
+        EXPECT_TRUE(same_rule(table.rules[pattern][cell], expected[cell]))
+            << "pattern " << pattern << " cell " << cell << ": "
+            << describe(table.rules[pattern][cell]);
+}
+
+TEST(hq2x_table_test, telling_rule_sets_value_by_value) {
+    for (int p : {0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165})
+        expect_rules(p, {fixed(I2(5, 4, 2)), fixed(I2(5, 2, 6)), fixed(I2(5, 8, 4)),
+                         fixed(I2(5, 6, 8))});
+    for (int p : {10, 138})
+        expect_rules(p, {when(TL, I1(5, 1), I2(5, 4, 2)), fixed(I2(5, 3, 6)), fixed(I2(5, 7, 8)),
+                         fixed(I2(5, 6, 8))});
+    for (int p : {19, 51})
+        expect_rules(p, {when(TR, I1(5, 4), I6(5, 2, 4)), when(TR, I1(5, 3), I9(5, 2, 6)),
+                         fixed(I2(5, 8, 4)), fixed(I2(5, 9, 8))});
+    for (int p : {23, 55})
+        expect_rules(p, {when(TR, I1(5, 4), I6(5, 2, 4)), when(TR, C(5), I9(5, 2, 6)),
+                         fixed(I2(5, 8, 4)), fixed(I2(5, 9, 8))});
+    for (int p : {26, 31})
+        expect_rules(p, {when(TL, C(5), I2(5, 4, 2)), when(TR, C(5), I2(5, 2, 6)),
+                         fixed(I2(5, 7, 8)), fixed(I2(5, 9, 8))});
+    expect_rules(90, {when(TL, I1(5, 1), I7(5, 4, 2)), when(TR, I1(5, 3), I7(5, 2, 6)),
+                      when(BL, I1(5, 7), I7(5, 8, 4)), when(BR, I1(5, 9), I7(5, 6, 8))});
+    expect_rules(255, {when(TL, C(5), I10(5, 4, 2)), when(TR, C(5), I10(5, 2, 6)),
+                       when(BL, C(5), I10(5, 8, 4)), when(BR, C(5), I10(5, 6, 8))});
+}
+
+// RGB565 and colour values used below.
+constexpr std::uint16_t BLACK = 0x0000, WHITE = 0xFFFF, RED = 0xF800;
+
+class hq2x_kernel_test : public module_test_base {
+protected:
+    std::vector<std::uint32_t> run(const std::vector<std::uint16_t>& src, int w, int h) {
+        std::vector<std::uint32_t> dst(4 * w * h + 8, 0xDEADBEEF);
+        hq2x_32(src.data(), dst.data(), w, h, 8 * w);
+        return dst;
+    }
+    // The block of the centre pixel of a 3 by 3 neighbourhood.
+    std::array<std::uint32_t, 4> block(std::array<std::uint32_t, 10> w) {
+        neighbourhood nb{};
+        for (int k = 1; k <= 9; ++k) nb.w[k] = w[k];
+        std::array<std::uint32_t, 4> out{};
+        write_neighbourhood<hq2x::kernel>(nb, out.data(), 2);
+        return out;
+    }
+};
+
+TEST_F(hq2x_kernel_test, an_image_of_one_colour_stays_that_colour) {
+    const std::vector<std::uint16_t> src(7 * 5, 0x5AEB);
+    const auto dst = run(src, 7, 5);
+    for (int i = 0; i < 4 * 7 * 5; ++i) ASSERT_EQ(dst[i], LUT16to32[0x5AEB]) << i;
+    EXPECT_EQ(dst[4 * 7 * 5], 0xDEADBEEFu) << "wrote past the image";
+}
+
+TEST_F(hq2x_kernel_test, a_single_pixel_becomes_a_block_of_its_colour) {
+    const auto dst = run({RED}, 1, 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(dst[i], 0x00F80000u);
+    EXPECT_EQ(dst[4], 0xDEADBEEFu);
+}
+
+TEST_F(hq2x_kernel_test, pattern_ten_blends_only_where_its_corner_is_alike) {
+    const auto alike = block({0, WHITE, BLACK, WHITE, BLACK, WHITE, WHITE, WHITE, WHITE, WHITE});
+    EXPECT_EQ(alike[0], 0x007C7E7Cu);  // red 124, green 126, blue 124
+    EXPECT_EQ(alike[1], 0x00F8FCF8u);
+    EXPECT_EQ(alike[2], 0x00F8FCF8u);
+    EXPECT_EQ(alike[3], 0x00F8FCF8u);
+    const auto differ = block({0, WHITE, BLACK, WHITE, RED, WHITE, WHITE, WHITE, WHITE, WHITE});
+    for (std::uint32_t c : differ) EXPECT_EQ(c, 0x00F8FCF8u);
+}
+
+TEST_F(hq2x_kernel_test, colours_within_the_thresholds_count_as_alike) {
+    constexpr std::uint16_t NEAR_BLACK = 0x4208;  // Y differs from black by exactly 48
+    const std::uint32_t near_black = LUT16to32[NEAR_BLACK], black = LUT16to32[BLACK];
+    // A near-black pixel among black ones has pattern 0.
+    const auto flat = block({0, BLACK, BLACK, BLACK, BLACK, NEAR_BLACK, BLACK, BLACK, BLACK, BLACK});
+    std::uint32_t expected = 0;
+    Interp2(&expected, near_black, black, black);
+    for (std::uint32_t c : flat) EXPECT_EQ(c, expected);
+    // Pattern 10 whose two edge neighbours differ in value but not by Diff.
+    const auto alike = block({0, WHITE, BLACK, WHITE, NEAR_BLACK, WHITE, WHITE, WHITE, WHITE, WHITE});
+    Interp2(&expected, LUT16to32[WHITE], near_black, black);
+    EXPECT_EQ(alike[0], expected);
+}
+
+TEST_F(hq2x_kernel_test, only_diagonal_differences_give_the_flat_block) {
+    const std::uint32_t c = 0x1234;
+    const auto flat = block({0, c, c, c, c, c, c, c, c, c});
+    const auto diagonal = block({0, RED, c, WHITE, c, c, c, BLACK, c, 0x07E0});
+    EXPECT_EQ(flat, diagonal);
+}
+
+TEST_F(hq2x_kernel_test, thin_images_see_their_own_row_and_column_beyond_the_edges) {
+    // A one pixel wide column and a one pixel high row of alternating
+    // colours: each output row pair is the input pixel's own pattern block.
+    const std::vector<std::uint16_t> column = {BLACK, WHITE, RED, WHITE};
+    const auto tall = run(column, 1, 4);
+    const auto wide = run(column, 4, 1);
+    for (int j = 0; j < 4; ++j) {
+        const std::uint32_t above = column[std::max(j - 1, 0)];
+        const std::uint32_t below = column[std::min(j + 1, 3)];
+        const std::uint32_t self = column[j];
+        const auto expected_tall = block({0, above, above, above, self, self, self, below, below, below});
+        const auto expected_wide = block({0, above, self, below, above, self, below, above, self, below});
+        for (int cell = 0; cell < 4; ++cell) {
+            EXPECT_EQ(tall[(2 * j + cell / 2) * 2 + cell % 2], expected_tall[cell]) << j;
+            EXPECT_EQ(wide[(cell / 2) * 8 + 2 * j + cell % 2], expected_wide[cell]) << j;
+        }
+    }
+}
+
+TEST_F(hq2x_kernel_test, an_empty_image_writes_nothing) {
+    std::vector<std::uint32_t> dst(8, 0xDEADBEEF);
+    const std::uint16_t src[1] = {RED};
+    hq2x_32(src, dst.data(), 0, 3, 0);
+    hq2x_32(src, dst.data(), 3, 0, 24);
+    hq2x_32(src, dst.data(), -2, -2, -16);
+    for (std::uint32_t v : dst) EXPECT_EQ(v, 0xDEADBEEFu);
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// Checks that hold an hq rule table's data against the published table's
+// shape: the square's eight symmetries, group statistics, and the
+// correspondence of corners between kernels of different sizes.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hqx/rule_table.h"
+
+namespace hqx::checks {
+
+// A symmetry of the square as a 2 by 2 integer matrix on (x, y), y down.
+struct symmetry {
+    int xx, xy, yx, yy;
+    const char* name;
+};
+
+inline const std::array<symmetry, 8>& symmetries() {
+    static const std::array<symmetry, 8> all = {{
+        {1, 0, 0, 1, "identity"},
+        {0, -1, 1, 0, "quarter turn clockwise"},
+        {-1, 0, 0, -1, "half turn"},
+        {0, 1, -1, 0, "quarter turn anticlockwise"},
+        {-1, 0, 0, 1, "mirror left-right"},
+        {1, 0, 0, -1, "mirror top-bottom"},
+        {0, 1, 1, 0, "mirror main diagonal"},
+        {0, -1, -1, 0, "mirror anti-diagonal"},
+    }};
+    return all;
+}
+
+inline std::array<int, 2> apply(const symmetry& s, int x, int y) {
+    return {s.xx * x + s.xy * y, s.yx * x + s.yy * y};
+}
+
+// Neighbour k (1..9) sits at column (k - 1) % 3 - 1, row (k - 1) / 3 - 1.
+inline int map_neighbour(const symmetry& s, int k) {
+    if (k == 0) return 0;
+    const auto p = apply(s, (k - 1) % 3 - 1, (k - 1) / 3 - 1);
+    return (p[1] + 1) * 3 + (p[0] + 1) + 1;
+}
+
+// Cell r * N + k, in doubled coordinates centred on the block.
+inline int map_cell(const symmetry& s, int n, int cell) {
+    const auto p = apply(s, 2 * (cell % n) - (n - 1), 2 * (cell / n) - (n - 1));
+    return ((p[1] + n - 1) / 2) * n + (p[0] + n - 1) / 2;
+}
+
+constexpr int PATTERN_BITS[8] = {1, 2, 3, 4, 6, 7, 8, 9};
+
+inline int bit_of_neighbour(int k) {
+    for (int b = 0; b < 8; ++b)
+        if (PATTERN_BITS[b] == k) return b;
+    return -1;
+}
+
+inline unsigned map_pattern(const symmetry& s, unsigned pattern) {
+    unsigned out = 0;
+    for (int b = 0; b < 8; ++b)
+        if (pattern & (1u << b)) out |= 1u << bit_of_neighbour(map_neighbour(s, PATTERN_BITS[b]));
+    return out;
+}
+
+inline corner_test test_of_pair(int a, int b) {
+    for (int t = 1; t <= 4; ++t) {
+        const auto ops = test_operands(static_cast<corner_test>(t));
+        if ((ops[0] == a && ops[1] == b) || (ops[0] == b && ops[1] == a))
+            return static_cast<corner_test>(t);
+    }
+    return corner_test::none;
+}
+
+inline corner_test map_test(const symmetry& s, corner_test t) {
+    if (t == corner_test::none) return t;
+    const auto ops = test_operands(t);
+    return test_of_pair(map_neighbour(s, ops[0]), map_neighbour(s, ops[1]));
+}
+
+// A blend as weights of c1..c9 over its denominator: two blends are the
+// same value exactly when these agree (operands of equal weight commute).
+struct weights {
+    std::array<int, 10> w{};
+    int shift = 0;
+    bool operator==(const weights&) const = default;
+    auto operator<=>(const weights&) const = default;
+};
+
+inline weights weights_of(const blend& b) {
+    weights out;
+    auto add = [&out](int k, int weight) { out.w[k] += weight; };
+    switch (b.op) {
+        case primitive::copy: add(b.a, 1); break;
+        case primitive::interp1: add(b.a, 3), add(b.b, 1), out.shift = 2; break;
+        case primitive::interp2: add(b.a, 2), add(b.b, 1), add(b.c, 1), out.shift = 2; break;
+        case primitive::interp3: add(b.a, 7), add(b.b, 1), out.shift = 3; break;
+        case primitive::interp4: add(b.a, 2), add(b.b, 7), add(b.c, 7), out.shift = 4; break;
+        case primitive::interp5: add(b.a, 1), add(b.b, 1), out.shift = 1; break;
+        case primitive::interp6: add(b.a, 5), add(b.b, 2), add(b.c, 1), out.shift = 3; break;
+        case primitive::interp7: add(b.a, 6), add(b.b, 1), add(b.c, 1), out.shift = 3; break;
+        case primitive::interp8: add(b.a, 5), add(b.b, 3), out.shift = 3; break;
+        case primitive::interp9: add(b.a, 2), add(b.b, 3), add(b.c, 3), out.shift = 3; break;
+        case primitive::interp10: add(b.a, 14), add(b.b, 1), add(b.c, 1), out.shift = 4; break;
+    }
+    return out;
+}
+
+// The centre's share of a blend, as a fraction of 16.
+inline int centre_share(const blend& b) {
+    const weights w = weights_of(b);
+    return (w.w[5] * 16) >> w.shift;
+}
+
+inline blend map_blend(const symmetry& s, blend b) {
+    b.a = static_cast<std::uint8_t>(map_neighbour(s, b.a));
+    b.b = static_cast<std::uint8_t>(map_neighbour(s, b.b));
+    b.c = static_cast<std::uint8_t>(map_neighbour(s, b.c));
+    return b;
+}
+
+inline bool same_value(const blend& x, const blend& y) { return weights_of(x) == weights_of(y); }
+
+inline bool same_rule(const cell_rule& x, const cell_rule& y) {
+    return x.test == y.test && same_value(x.differ, y.differ) && same_value(x.alike, y.alike);
+}
+
+template <int N>
+bool same_rule_set(const rule_set<N>& x, const rule_set<N>& y) {
+    for (int i = 0; i < N * N; ++i)
+        if (!same_rule(x[i], y[i])) return false;
+    return true;
+}
+
+inline std::string describe(const blend& b) {
+    static const char* const names[] = {"c", "Interp1", "Interp2", "Interp3", "Interp4", "Interp5",
+                                        "Interp6", "Interp7", "Interp8", "Interp9", "Interp10"};
+    std::ostringstream os;
+    os << names[static_cast<int>(b.op)] << "(c" << int(b.a);
+    if (b.b) os << ", c" << int(b.b);
+    if (b.c) os << ", c" << int(b.c);
+    os << ")";
+    return os.str();
+}
+
+inline std::string describe(const cell_rule& r) {
+    if (r.test == corner_test::none) return describe(r.differ);
+    return "test " + std::to_string(static_cast<int>(r.test)) + " ? " + describe(r.differ) +
+           " : " + describe(r.alike);
+}
+
+// Every place where turning or mirroring a pattern does not turn or mirror
+// its rule set the same way.
+template <int N>
+std::vector<std::string> symmetry_violations(const pattern_table<N>& table) {
+    std::vector<std::string> found;
+    for (const symmetry& s : symmetries()) {
+        for (unsigned p = 0; p < 256; ++p) {
+            const rule_set<N>& from = table.rules[p];
+            const rule_set<N>& to = table.rules[map_pattern(s, p)];
+            for (int cell = 0; cell < N * N; ++cell) {
+                const cell_rule& r = from[cell];
+                const cell_rule expected = {map_test(s, r.test), map_blend(s, r.differ),
+                                            map_blend(s, r.alike)};
+                const cell_rule& got = to[map_cell(s, N, cell)];
+                if (!same_rule(expected, got)) {
+                    std::ostringstream os;
+                    os << s.name << ": pattern " << p << " cell " << cell << " -> pattern "
+                       << map_pattern(s, p) << " cell " << map_cell(s, N, cell) << ": expected "
+                       << describe(expected) << ", table has " << describe(got);
+                    found.push_back(os.str());
+                }
+            }
+        }
+    }
+    return found;
+}
+
+template <int N>
+std::set<corner_test> tests_used(const rule_set<N>& rules) {
+    std::set<corner_test> used;
+    for (const cell_rule& r : rules)
+        if (r.test != corner_test::none) used.insert(r.test);
+    return used;
+}
+
+template <int N, std::size_t G>
+std::vector<std::vector<int>> group_patterns(const std::array<case_group<N>, G>& groups) {
+    std::vector<std::vector<int>> out;
+    for (const case_group<N>& g : groups) {
+        std::vector<int> ps(g.patterns.begin(), g.patterns.begin() + g.count);
+        std::sort(ps.begin(), ps.end());
+        out.push_back(ps);
+    }
+    return out;
+}
+
+// How many groups have each size, and how many use 0..4 tests.
+struct group_statistics {
+    std::map<int, int> sizes;
+    std::array<int, 5> by_test_count{};
+    int distinct_rule_sets = 0;
+};
+
+template <int N, std::size_t G>
+group_statistics statistics(const std::array<case_group<N>, G>& groups) {
+    group_statistics s;
+    std::vector<const rule_set<N>*> distinct;
+    for (const case_group<N>& g : groups) {
+        ++s.sizes[g.count];
+        ++s.by_test_count[tests_used<N>(g.cells).size()];
+        const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const rule_set<N>* d) {
+            return same_rule_set<N>(*d, g.cells);
+        });
+        if (!seen) distinct.push_back(&g.cells);
+    }
+    s.distinct_rule_sets = static_cast<int>(distinct.size());
+    return s;
+}
+
+// Corner cells of an N by N block, in the order top left, top right,
+// bottom left, bottom right.
+template <int N>
+constexpr std::array<int, 4> corner_cells() {
+    return {0, N - 1, N * (N - 1), N * N - 1};
+}
+
+// Where two tables of different sizes disagree on the corners: which test
+// governs each corner cell, and the order of the corners' blends within a
+// pattern (a corner with a stronger share of the centre in one table may
+// not have a weaker one in the other), for each outcome of the tests.
+template <int N, int M>
+std::vector<std::string> corner_correspondence_violations(const pattern_table<N>& a,
+                                                          const pattern_table<M>& b) {
+    std::vector<std::string> found;
+    const auto ca = corner_cells<N>();
+    const auto cb = corner_cells<M>();
+    for (int p = 0; p < 256; ++p) {
+        for (int i = 0; i < 4; ++i) {
+            if (a.rules[p][ca[i]].test != b.rules[p][cb[i]].test)
+                found.push_back("pattern " + std::to_string(p) + " corner " + std::to_string(i) +
+                                ": governed by different tests");
+        }
+        for (bool differ : {true, false}) {
+            auto share = [differ](const cell_rule& r) {
+                return centre_share(differ ? r.differ : r.alike);
+            };
+            for (int i = 0; i < 4; ++i) {
+                for (int j = 0; j < 4; ++j) {
+                    if (share(a.rules[p][ca[i]]) > share(a.rules[p][ca[j]]) &&
+                        share(b.rules[p][cb[i]]) < share(b.rules[p][cb[j]]))
+                        found.push_back("pattern " + std::to_string(p) + ": corners " +
+                                        std::to_string(i) + " and " + std::to_string(j) +
+                                        (differ ? " (differ)" : " (alike)") +
+                                        " blend in opposite order");
+                }
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace hqx::checks
