@@ -115,32 +115,40 @@ void write_neighbourhood(neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t s
     block_writers<Kernel>::table[pattern_of(nb)](nb, out, stride);
 }
 
-// The frame walk: beyond the top and bottom edges the edge row stands in,
-// beyond the left and right edges the centre column.
+// One row of blocks: the first `columns` pixels of `row`, with the rows
+// above and below it. Beyond the left and right edges of a picture
+// `width` pixels wide the centre column stands in.
+template <typename Kernel>
+void walk_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
+              int width, int columns, std::uint32_t* out, std::ptrdiff_t stride) {
+    for (int i = 0; i < columns; ++i) {
+        const int left = i > 0 ? i - 1 : i;
+        const int right = i < width - 1 ? i + 1 : i;
+        neighbourhood nb;
+        nb.w[1] = above[left];
+        nb.w[2] = above[i];
+        nb.w[3] = above[right];
+        nb.w[4] = row[left];
+        nb.w[5] = row[i];
+        nb.w[6] = row[right];
+        nb.w[7] = below[left];
+        nb.w[8] = below[i];
+        nb.w[9] = below[right];
+        write_neighbourhood<Kernel>(nb, out + static_cast<std::ptrdiff_t>(Kernel::N) * i, stride);
+    }
+}
+
+// The whole-picture walk: beyond the top and bottom edges the edge row
+// stands in.
 template <typename Kernel>
 void walk_frame(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL) {
-    constexpr int N = Kernel::N;
     const std::ptrdiff_t stride = BpL / 4;
     for (int j = 0; j < height; ++j) {
         const std::uint16_t* row = src + static_cast<std::ptrdiff_t>(j) * width;
         const std::uint16_t* above = j > 0 ? row - width : row;
         const std::uint16_t* below = j < height - 1 ? row + width : row;
-        std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(j) * N * stride;
-        for (int i = 0; i < width; ++i) {
-            neighbourhood nb;
-            const int left = i > 0 ? i - 1 : i;
-            const int right = i < width - 1 ? i + 1 : i;
-            nb.w[1] = above[left];
-            nb.w[2] = above[i];
-            nb.w[3] = above[right];
-            nb.w[4] = row[left];
-            nb.w[5] = row[i];
-            nb.w[6] = row[right];
-            nb.w[7] = below[left];
-            nb.w[8] = below[i];
-            nb.w[9] = below[right];
-            write_neighbourhood<Kernel>(nb, out + static_cast<std::ptrdiff_t>(N) * i, stride);
-        }
+        walk_row<Kernel>(above, row, below, width, width,
+                         dst + static_cast<std::ptrdiff_t>(j) * Kernel::N * stride, stride);
     }
 }
 
