@@ -1,0 +1,378 @@
+#include <algorithm>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scale/scale2x.h"
+#include "scale/scale3x.h"
+#include "scale/yc_equal.h"
+#include "tests/module_fixture.h"
+
+namespace {
+
+struct tolerances {
+    int y, cb, cr;
+};
+
+constexpr tolerances DEFAULT_TOLERANCES = {256, 256, 256};
+
+void set_tolerances(tolerances t) {
+    g_tolerance_y = t.y;
+    g_tolerance_cb = t.cb;
+    g_tolerance_cr = t.cr;
+}
+
+// A grey of luma y: with the default tolerances, greys up to 256 apart are
+// one colour.
+PIXEL_YC g(int y) { return PIXEL_YC{static_cast<short>(y), 0, 0}; }
+
+struct scale2x_case {
+    tolerances t;
+    PIXEL_YC b, d, e, f, h;
+    PIXEL_YC e0, e1, e2, e3;
+};
+
+TEST(scale2x_block_test, corners_take_the_named_neighbour_under_the_tolerances) {
+    const tolerances T = DEFAULT_TOLERANCES;
+    const scale2x_case cases[] = {
+        // B and D meet (E0 takes B, not D), H and F meet (E3 takes H, not F).
+        {T, g(1000), g(1100), g(0), g(2100), g(2000), g(1000), g(0), g(0), g(2000)},
+        // B and F meet (E1 takes F, not B), D and H meet (E2 takes D, not H).
+        {T, g(1000), g(3000), g(0), g(1100), g(3200), g(0), g(1100), g(3000), g(0)},
+        // B equal to H within the tolerance: all E.
+        {T, g(1000), g(0), g(2000), g(4000), g(1200), g(2000), g(2000), g(2000), g(2000)},
+        // D equal to F within the tolerance, although B meets D: all E.
+        {T, g(1100), g(1000), g(2000), g(1256), g(3000), g(2000), g(2000), g(2000), g(2000)},
+        // Each channel has its own tolerance: B and D are 11 apart in Cb
+        // (tolerance 10), B and F exactly 20 apart in Cr (tolerance 20).
+        {{256, 10, 20},
+         {1000, 0, 0},
+         {1000, 11, 0},
+         {0, 0, 0},
+         {1000, 0, 20},
+         {3000, 0, 0},
+         {0, 0, 0},
+         {1000, 0, 20},
+         {0, 0, 0},
+         {0, 0, 0}},
+        // Without tolerance only identical pixels meet.
+        {{0, 0, 0}, g(5), g(5), g(9), g(6), g(6), g(5), g(9), g(9), g(6)},
+    };
+    for (const scale2x_case& c : cases) {
+        set_tolerances(c.t);
+        const scale2x_out out = scale2x_block(c.b, c.d, c.e, c.f, c.h);
+        const PIXEL_YC got[] = {out.e0, out.e1, out.e2, out.e3};
+        const PIXEL_YC want[] = {c.e0, c.e1, c.e2, c.e3};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(got[i], want[i]) << "E" << i << " of case B " << c.b << " D " << c.d;
+    }
+}
+
+struct scale3x_case {
+    tolerances t;
+    scale3x_cells in;   // A..I
+    scale3x_cells out;  // E0..E8
+};
+
+TEST(scale3x_block_test, cells_take_the_named_neighbour_under_the_tolerances) {
+    const tolerances T = DEFAULT_TOLERANCES;
+    const PIXEL_YC o = g(0);
+    const scale3x_case cases[] = {
+        // B meets D; C and G differ from E, so E1 and E3 take B and D too.
+        {T,
+         {g(0), g(1000), g(2000), g(1100), o, g(3000), g(2000), g(2200), g(0)},
+         {g(1100), g(1000), o, g(1100), o, o, o, o, o}},
+        // As before, but C is E's colour within the tolerance: E1 stays E.
+        {T,
+         {g(0), g(1000), g(100), g(1100), o, g(3000), g(2000), g(2200), g(0)},
+         {g(1100), o, o, g(1100), o, o, o, o, o}},
+        // As before, with C 30 apart from E in Cr beyond a Cr tolerance of 20.
+        {{256, 256, 20},
+         {g(0), g(1000), {100, 0, 30}, g(1100), o, g(3000), g(2000), g(2200), g(0)},
+         {g(1100), g(1000), o, g(1100), o, o, o, o, o}},
+        // B equal to H within the tolerance: all E.
+        {T,
+         {g(3000), g(1000), g(50), g(2000), g(4000), g(0), g(600), g(1100), g(1700)},
+         {g(4000), g(4000), g(4000), g(4000), g(4000), g(4000), g(4000), g(4000), g(4000)}},
+        // D equal to F within the tolerance, although B meets D: all E.
+        {T,
+         {g(4000), g(1100), g(4000), g(1000), o, g(1200), g(4000), g(3000), g(4000)},
+         {o, o, o, o, o, o, o, o, o}},
+        // B meets D and F: the corners take D and F, E1 takes B.
+        {T,
+         {o, g(1000), g(4000), g(800), o, g(1200), g(4000), g(3000), g(4000)},
+         {g(800), g(1000), g(1200), g(800), o, g(1200), o, o, o}},
+        // H meets D and F: the corners take D and F, E7 takes H.
+        {T,
+         {g(4000), g(3000), g(4000), g(800), o, g(1200), o, g(1000), g(4000)},
+         {o, o, o, g(800), o, g(1200), g(800), g(1000), g(1200)}},
+        // F meets B and H; A and G differ from E, C and I do not: E1 and E7
+        // take B and H, E5 stays E.
+        {T,
+         {g(4000), g(1000), o, g(3000), o, g(1200), g(4000), g(1400), o},
+         {o, g(1000), g(1200), o, o, o, o, g(1400), g(1200)}},
+    };
+    for (const scale3x_case& c : cases) {
+        set_tolerances(c.t);
+        const scale3x_cells got = scale3x_block(c.in);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(got.v[i], c.out.v[i]) << "E" << i << " of case B " << c.in.v[1];
+    }
+}
+
+// A picture held apart from any frame buffer; beyond each edge the edge
+// pixel stands in.
+struct picture {
+    int w = 0, h = 0;
+    std::vector<PIXEL_YC> px;
+
+    PIXEL_YC at(int x, int y) const {
+        return px[static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+    }
+};
+
+// Rows of characters: '.' is black, 'X' white, 'o' a grey.
+picture from_rows(std::initializer_list<std::string> rows) {
+    picture p;
+    p.h = static_cast<int>(rows.size());
+    p.w = static_cast<int>(rows.begin()->size());
+    for (const std::string& row : rows)
+        for (char c : row) p.px.push_back(c == 'X' ? g(4000) : c == 'o' ? g(2000) : g(0));
+    return p;
+}
+
+picture replicate(const picture& p, int n) {
+    picture out{n * p.w, n * p.h, {}};
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) out.px.push_back(p.at(x / n, y / n));
+    return out;
+}
+
+picture cut(const picture& p, int max_w, int max_h) {
+    picture out{std::min(p.w, max_w), std::min(p.h, max_h), {}};
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) out.px.push_back(p.at(x, y));
+    return out;
+}
+
+// Cell `cell` (row-major) of the Scale2x block of pixel (x, y), from the rule
+// as written.
+PIXEL_YC reference_scale2x_cell(const picture& p, int x, int y, int cell) {
+    const PIXEL_YC B = p.at(x, y - 1), D = p.at(x - 1, y), E = p.at(x, y), F = p.at(x + 1, y),
+                   H = p.at(x, y + 1);
+    if (yc_equal(B, H) || yc_equal(D, F)) return E;
+    switch (cell) {
+        case 0: return yc_equal(B, D) ? B : E;
+        case 1: return yc_equal(B, F) ? F : E;
+        case 2: return yc_equal(D, H) ? D : E;
+        default: return yc_equal(H, F) ? H : E;
+    }
+}
+
+PIXEL_YC reference_scale3x_cell(const picture& p, int x, int y, int cell) {
+    const PIXEL_YC A = p.at(x - 1, y - 1), B = p.at(x, y - 1), C = p.at(x + 1, y - 1),
+                   D = p.at(x - 1, y), E = p.at(x, y), F = p.at(x + 1, y),
+                   G = p.at(x - 1, y + 1), H = p.at(x, y + 1), I = p.at(x + 1, y + 1);
+    auto eq = [](const PIXEL_YC& a, const PIXEL_YC& b) { return yc_equal(a, b); };
+    if (eq(B, H) || eq(D, F)) return E;
+    switch (cell) {
+        case 0: return eq(B, D) ? D : E;
+        case 1: return (eq(B, D) && !eq(E, C)) || (eq(B, F) && !eq(E, A)) ? B : E;
+        case 2: return eq(B, F) ? F : E;
+        case 3: return (eq(B, D) && !eq(E, G)) || (eq(D, H) && !eq(E, A)) ? D : E;
+        case 4: return E;
+        case 5: return (eq(B, F) && !eq(E, I)) || (eq(H, F) && !eq(E, C)) ? F : E;
+        case 6: return eq(D, H) ? D : E;
+        case 7: return (eq(D, H) && !eq(E, I)) || (eq(H, F) && !eq(E, G)) ? H : E;
+        default: return eq(H, F) ? F : E;
+    }
+}
+
+// Scale2x (n 2) or Scale3x (n 3) of the whole picture, cut to the capacity.
+picture reference_enlarge(int n, const picture& p, int max_w, int max_h) {
+    picture out{std::min(n * p.w, max_w), std::min(n * p.h, max_h), {}};
+    for (int y = 0; y < out.h; ++y) {
+        for (int x = 0; x < out.w; ++x) {
+            const int cell = (y % n) * n + x % n;
+            out.px.push_back(n == 2 ? reference_scale2x_cell(p, x / n, y / n, cell)
+                                    : reference_scale3x_cell(p, x / n, y / n, cell));
+        }
+    }
+    return out;
+}
+
+struct scale_mode {
+    int mode, factor;
+};
+
+constexpr scale_mode SCALE2X = {2, 2}, SCALE3X = {5, 3}, SCALE4X = {8, 4};
+
+picture reference_mode(scale_mode m, const picture& p, int max_w, int max_h) {
+    if (m.factor != 4) return reference_enlarge(m.factor, p, max_w, max_h);
+    return reference_enlarge(2, reference_enlarge(2, p, max_w, max_h), max_w, max_h);
+}
+
+class scale_frame_test : public module_test_base {
+protected:
+    void SetUp() override {
+        module_test_base::SetUp();
+        use_tolerances(DEFAULT_TOLERANCES);
+    }
+
+    // The tolerance tracks, and the module-wide values that the references read.
+    void use_tolerances(tolerances t) {
+        host.track[1] = t.y;
+        host.track[2] = t.cb;
+        host.track[3] = t.cr;
+        set_tolerances(t);
+    }
+
+    // The picture in a buffer of max_w by max_h filled with SENTINEL.
+    void load(const picture& p, int max_w, int max_h) {
+        set_picture(p.w, p.h, max_w, max_h, [&p](int x, int y) { return p.at(x, y); });
+    }
+
+    // Every source cell right of or below the picture gets a random colour
+    // of the palette.
+    void spoil_outside(const std::vector<PIXEL_YC>& palette, std::mt19937& rng) {
+        std::uniform_int_distribution<std::size_t> pick(0, palette.size() - 1);
+        for (int y = 0; y < host.info.max_h; ++y)
+            for (int x = 0; x < host.info.max_w; ++x)
+                if (x >= host.info.w || y >= host.info.h) standin_pixel(host, x, y) = palette[pick(rng)];
+    }
+
+    void run(scale_mode m) {
+        set_mode(m.mode);
+        ASSERT_EQ(standin_process(host), 1);
+    }
+
+    // The current image after a frame.
+    picture result() {
+        picture p{host.info.w, host.info.h, {}};
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) p.px.push_back(standin_pixel(host, x, y));
+        return p;
+    }
+
+    // The enlarged picture is `expected` and every other cell kept SENTINEL.
+    void expect_result(const picture& expected) {
+        ASSERT_EQ(host.info.w, expected.w);
+        ASSERT_EQ(host.info.h, expected.h);
+        for (int y = 0; y < host.info.max_h; ++y) {
+            for (int x = 0; x < host.info.max_w; ++x) {
+                const bool inside = x < expected.w && y < expected.h;
+                ASSERT_EQ(standin_pixel(host, x, y), inside ? expected.at(x, y) : SENTINEL)
+                    << "cell " << x << "," << y;
+            }
+        }
+    }
+};
+
+TEST_F(scale_frame_test, a_one_by_one_picture_becomes_a_block_of_its_pixel) {
+    const picture p{1, 1, {{123, -45, 67}}};
+    for (scale_mode m : {SCALE2X, SCALE3X, SCALE4X}) {
+        SCOPED_TRACE(m.mode);
+        load(p, 6, 5);
+        run(m);
+        expect_result(replicate(p, m.factor));
+    }
+}
+
+TEST_F(scale_frame_test, a_lone_pixel_in_a_flat_area_keeps_its_block) {
+    const picture p = from_rows({".....", ".....", "..X..", "....."});
+    for (scale_mode m : {SCALE2X, SCALE3X}) {
+        SCOPED_TRACE(m.mode);
+        load(p, 16, 16);
+        run(m);
+        expect_result(replicate(p, m.factor));
+    }
+}
+
+struct cut_case {
+    scale_mode m;
+    picture p;
+    int max_w, max_h;
+};
+
+TEST_F(scale_frame_test, an_enlargement_beyond_the_capacity_is_cut_not_wrapped) {
+    // The last source column contributes only its first output column(s);
+    // a wrapped write would put its white into the black left column.
+    const cut_case cases[] = {
+        {SCALE2X, from_rows({"..X", ".oX", "..X"}), 5, 5},
+        {SCALE3X, from_rows({".X", "oX"}), 5, 5},
+    };
+    for (const cut_case& c : cases) {
+        SCOPED_TRACE(c.m.mode);
+        load(c.p, 16, 16);
+        run(c.m);
+        const picture whole = result();
+        load(c.p, c.max_w, c.max_h);
+        run(c.m);
+        expect_result(cut(whole, c.max_w, c.max_h));
+    }
+}
+
+TEST_F(scale_frame_test, buffer_cells_outside_the_picture_have_no_influence) {
+    const picture p = from_rows({".oX", "oX.", "X.o"});
+    const std::vector<PIXEL_YC> palette = {g(0), g(2000), g(4000), {2000, 900, -900}};
+    std::mt19937 rng(7);
+    for (scale_mode m : {SCALE2X, SCALE3X}) {
+        SCOPED_TRACE(m.mode);
+        load(p, 10, 10);
+        run(m);
+        const picture clean = result();
+        for (int trial = 0; trial < 20; ++trial) {
+            load(p, 10, 10);
+            spoil_outside(palette, rng);
+            run(m);
+            expect_result(clean);
+        }
+    }
+}
+
+TEST_F(scale_frame_test, scale4x_is_scale2x_twice_cut_at_the_capacity) {
+    // The first pass turns the corner pixel into a staircase, the second
+    // smooths it into a diagonal; plain replication would give a square.
+    const picture p = from_rows({"X.", ".."});
+    const picture whole = from_rows({"XXXX....", "XXX.....", "XXX.....", "X.......",
+                                     "........", "........", "........", "........"});
+    load(p, 8, 8);
+    run(SCALE4X);
+    expect_result(whole);
+    // In 6 by 6 the second pass reads the 4 by 4 picture of the first and
+    // its output is cut.
+    load(p, 6, 6);
+    run(SCALE4X);
+    expect_result(cut(whole, 6, 6));
+}
+
+TEST_F(scale_frame_test, random_pictures_match_the_rules_as_written) {
+    // Lumas and colour differences a few tolerance steps apart, so that
+    // many pairs are equal only within a tolerance.
+    const short levels[] = {0, 100, 250, 300, 600};
+    const int tolerance_steps[] = {0, 100, 256, 300};
+    std::mt19937 rng(2024);
+    auto any = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto level = [&] { return levels[any(0, 4)]; };
+    const std::vector<PIXEL_YC> palette = {g(0), g(300), {600, 250, -100}, {100, -300, 600}};
+    for (scale_mode m : {SCALE2X, SCALE3X, SCALE4X}) {
+        for (int trial = 0; trial < 300; ++trial) {
+            picture p;
+            p.w = any(0, 5);
+            p.h = any(0, 5);
+            for (int i = 0; i < p.w * p.h; ++i) p.px.push_back({level(), level(), level()});
+            const int max_w = any(std::max(p.w, 1), m.factor * p.w + 2);
+            const int max_h = any(std::max(p.h, 1), m.factor * p.h + 2);
+            use_tolerances({tolerance_steps[any(0, 3)], tolerance_steps[any(0, 3)],
+                            tolerance_steps[any(0, 3)]});
+            load(p, max_w, max_h);
+            spoil_outside(palette, rng);
+            run(m);
+            SCOPED_TRACE(::testing::Message() << "mode " << m.mode << " trial " << trial);
+            expect_result(reference_mode(m, p, max_w, max_h));
+        }
+    }
+}
+
+}  // namespace
