@@ -1,0 +1,41 @@
+// The benchmark program: every benchmark in one process, then the ratio
+// table. Flags of Google Benchmark given on the command line override the
+// defaults below, which keep the whole run well under five minutes.
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <vector>
+
+#include "bench/benchmarks.h"
+#include "bench/ratio_table.h"
+
+namespace {
+
+char MIN_TIME[] = "--benchmark_min_time=0.1";
+char REPETITIONS[] = "--benchmark_repetitions=5";
+char AGGREGATES_ONLY[] = "--benchmark_display_aggregates_only=true";
+
+// The program name, the defaults, then the caller's arguments, which the
+// flag parser reads last and so lets win.
+std::vector<char*> arguments_with_defaults(int argc, char** argv) {
+    std::vector<char*> args = {argv[0], MIN_TIME, REPETITIONS, AGGREGATES_ONLY};
+    args.insert(args.end(), argv + 1, argv + argc);
+    args.push_back(nullptr);
+    return args;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args = arguments_with_defaults(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    ratio_table table;
+    register_benchmarks(table);
+    table_reporter reporter(table);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print_ratio_table(std::cout, table);
+    benchmark::Shutdown();
+    return reporter.errors() == 0 ? 0 : 1;
+}
