@@ -1,12 +1,7 @@
+#include "hqx/hq4x_table.h"
 #include "hqx/kernel_walk.h"
 #include "hqx/kernels.h"
 
-// Placeholder until the hq4x rule table lands: every cell is the centre.
 void hq4x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL) {
-    const std::ptrdiff_t stride = BpL / 4;
-    for (int j = 0; j < height; ++j)
-        for (int i = 0; i < width; ++i)
-            for (int r = 0; r < 4; ++r)
-                for (int k = 0; k < 4; ++k)
-                    dst[(4 * j + r) * stride + 4 * i + k] = LUT16to32[src[j * width + i]];
+    hqx::walk_frame<hqx::hq4x::kernel>(src, dst, width, height, BpL);
 }
