@@ -1,0 +1,134 @@
+#include "tools/arguments.h"
+
+#include <charconv>
+#include <vector>
+
+#include "host/texts.h"
+#include "host/track_set.h"
+#include "tools/tool_error.h"
+
+namespace {
+
+[[noreturn]] void bad_argument(const std::string& problem) {
+    throw tool_error(problem + " (see dotmag --help)");
+}
+
+bool parse_int(const std::string& text, int* value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, *value);
+    return error == std::errc() && stop == end && !text.empty();
+}
+
+int parse_mode(const std::string& text) {
+    const track_range range = registered_range(TEXT_MODE);
+    for (int mode = range.low; mode <= range.high; ++mode)
+        if (text == mode_name(mode)) return mode;
+    int mode = 0;
+    if (parse_int(text, &mode) && mode >= range.low && mode <= range.high) return mode;
+    bad_argument("unknown mode '" + text + "'");
+}
+
+int parse_tolerance(const std::string& option, const std::string& text, const char* caption) {
+    const track_range range = registered_range(caption);
+    int value = 0;
+    if (!parse_int(text, &value) || value < range.low || value > range.high)
+        bad_argument(option + " wants a whole number from " + std::to_string(range.low) + " to " +
+                     std::to_string(range.high) + ", not '" + text + "'");
+    return value;
+}
+
+frame_capacity parse_capacity(const std::string& text) {
+    const std::size_t x = text.find('x');
+    frame_capacity capacity{0, 0};
+    if (x == std::string::npos || !parse_int(text.substr(0, x), &capacity.width) ||
+        !parse_int(text.substr(x + 1), &capacity.height) || capacity.width < 1 ||
+        capacity.height < 1)
+        bad_argument("--capacity wants WIDTHxHEIGHT with positive whole numbers, not '" + text +
+                     "'");
+    return capacity;
+}
+
+// The value of an option written "--name=value" or "--name value"; the
+// latter takes the next argument.
+std::string option_value(const std::string& argument, const std::vector<std::string>& args,
+                         std::size_t* next) {
+    const std::size_t equals = argument.find('=');
+    if (equals != std::string::npos) return argument.substr(equals + 1);
+    if (*next >= args.size()) bad_argument(argument + " wants a value");
+    return args[(*next)++];
+}
+
+void apply_option(tool_arguments& parsed, const std::string& argument,
+                  const std::vector<std::string>& args, std::size_t* next) {
+    const std::string option = argument.substr(0, argument.find('='));
+    auto value = [&] { return option_value(argument, args, next); };
+
+    if (option == "--mode") {
+        parsed.settings.mode = parse_mode(value());
+    } else if (option == "--tol-y") {
+        parsed.settings.tolerance_y = parse_tolerance(option, value(), TEXT_TOLERANCE_Y);
+    } else if (option == "--tol-cb") {
+        parsed.settings.tolerance_cb = parse_tolerance(option, value(), TEXT_TOLERANCE_CB);
+    } else if (option == "--tol-cr") {
+        parsed.settings.tolerance_cr = parse_tolerance(option, value(), TEXT_TOLERANCE_CR);
+    } else if (option == "--capacity") {
+        parsed.capacity = parse_capacity(value());
+    } else if (argument == "--quiet" && parsed.command == tool_command::video) {
+        parsed.quiet = true;
+    } else {
+        bad_argument("unknown option '" + argument + "'");
+    }
+}
+
+void take_files(tool_arguments& parsed, const std::vector<std::string>& files) {
+    if (parsed.command == tool_command::video) {
+        if (files.size() > 2) bad_argument("too many files");
+        parsed.input = files.size() > 0 ? files[0] : "-";
+        parsed.output = files.size() > 1 ? files[1] : "-";
+        return;
+    }
+    if (files.size() != 2) bad_argument("wants an input and an output PNG file");
+    parsed.input = files[0];
+    parsed.output = files[1];
+}
+
+}  // namespace
+
+tool_arguments parse_arguments(int argc, const char* const* argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    tool_arguments parsed;
+    parsed.settings = default_enlarge_settings();
+    std::size_t next = 0;
+    if (!args.empty() && args[0] == "video") {
+        parsed.command = tool_command::video;
+        next = 1;
+    }
+    std::vector<std::string> files;
+    while (next < args.size()) {
+        const std::string& argument = args[next++];
+        if (argument == "--help" || argument == "-h") {
+            parsed.command = tool_command::help;
+            return parsed;
+        }
+        if (argument.size() > 1 && argument[0] == '-')
+            apply_option(parsed, argument, args, &next);
+        else
+            files.push_back(argument);
+    }
+    take_files(parsed, files);
+    return parsed;
+}
+
+const char* usage_text() {
+    return "usage: dotmag [OPTIONS] IN.png OUT.png\n"
+           "       dotmag video [OPTIONS] [--quiet] [IN.y4m|-] [OUT.y4m|-]\n"
+           "Enlarges a PNG picture, or every frame of a YUV4MPEG2 stream, with the\n"
+           "dotmag filter.\n"
+           "  --mode NAME|1-9  2x scale2x hq2x 3x scale3x hq3x 4x scale4x hq4x (default 2x)\n"
+           "  --tol-y N        luma tolerance of the scale modes, 0..4096 (default 256)\n"
+           "  --tol-cb N       Cb tolerance, 0..4096 (default 256)\n"
+           "  --tol-cr N       Cr tolerance, 0..4096 (default 256)\n"
+           "  --capacity WxH   the host's buffer size; the output is cut to it\n"
+           "                   (default: fits the enlarged picture)\n"
+           "  --quiet          video: no progress line\n";
+}

@@ -1,0 +1,52 @@
+// The module loaded into a stand-in host, with its four tracks set from
+// the command line, enlarging one picture per func_proc call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "standin/standin_host.h"
+#include "tools/yc_picture.h"
+
+struct enlarge_settings {
+    int mode;
+    int tolerance_y, tolerance_cb, tolerance_cr;
+};
+
+// The module's defaults for the four tracks.
+enlarge_settings default_enlarge_settings();
+
+struct track_range {
+    int low, high;
+};
+// The range of the track with this caption, as the module registers it.
+track_range registered_range(const char* caption);
+
+// The mode's enlargement factor: modes 1-3 double, 4-6 triple, 7-9 quadruple.
+int mode_factor(int mode);
+
+// The size of the host's two frame buffers.
+struct frame_capacity {
+    int width, height;
+};
+// The most pixels a buffer may hold, so that two buffers and the hq modes'
+// images stay within a few hundred megabytes.
+constexpr std::int64_t MAX_CAPACITY_PIXELS = std::int64_t{1} << 25;
+
+// The capacity that holds a width by height picture enlarged by the mode.
+frame_capacity fitting_capacity(int mode, int width, int height);
+// What keeps the capacity from serving a width by height picture, or "".
+std::string capacity_problem(frame_capacity capacity, int width, int height);
+
+struct module_session {
+    standin_host host;
+
+    explicit module_session(const enlarge_settings& settings);
+    ~module_session();  // the host's func_exit
+};
+
+// Runs `in` through func_proc in buffers of the capacity, which must serve
+// the picture (capacity_problem gives ""), and copies the enlarged picture
+// of the reported size into `out`. False when func_proc returned 0.
+bool enlarge_picture(module_session& session, const yc_picture& in, frame_capacity capacity,
+                     yc_picture* out);

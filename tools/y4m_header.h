@@ -1,0 +1,36 @@
+// YUV4MPEG2 stream headers: the frame layout they describe, and the same
+// header again for the enlarged frames.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class y4m_chroma { c420, c422, c444 };
+
+struct y4m_format {
+    int width, height;
+    y4m_chroma chroma;
+    int depth;  // bits a sample, 8 or 16 (16-bit samples little-endian)
+};
+
+struct y4m_header {
+    y4m_format format;
+    std::vector<std::string> tags;  // as read, in order ("W320", "F30000:1001", ...)
+};
+
+// Parses a header line (without its '\n'). The colour spaces read are
+// 420jpeg, 420paldv, 420mpeg2 and 420 (also the default when C is
+// missing), 422, 444 and 444p16. Gives "" or what is wrong.
+std::string parse_y4m_header(const std::string& line, y4m_header* header);
+
+// The header line (with '\n') for frames of width by height: every tag as
+// read, W and H replaced. The pixel aspect (A) stays as it is, since an
+// enlargement by the same factor in both directions, and a cut, keep the
+// shape of a pixel.
+std::string format_y4m_header(const y4m_header& header, int width, int height);
+
+// Chroma plane size; luma has the full picture size.
+int chroma_width(const y4m_format& format);
+int chroma_height(const y4m_format& format);
+std::size_t frame_bytes(const y4m_format& format);

@@ -1,0 +1,28 @@
+// Reading and writing YUV4MPEG2 streams: the header line, then frames of
+// a "FRAME" line and the frame's planes.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/y4m_header.h"
+
+struct y4m_frame {
+    std::string header_line;  // "FRAME" and its parameters, passed on as read
+    std::vector<unsigned char> data;
+};
+
+// Gives "" or what is wrong with the stream's start.
+std::string read_stream_header(std::FILE* in, y4m_header* header);
+
+enum class frame_read { frame, end, bad };
+
+// Reads the next frame of the format. `end` at a clean end of the stream;
+// `bad` with the problem (truncated, not a frame header).
+frame_read read_frame(std::FILE* in, const y4m_format& format, y4m_frame* frame,
+                      std::string* problem);
+
+// Writes text or a whole frame and flushes it; false on a write error.
+bool write_text(std::FILE* out, const std::string& text);
+bool write_frame(std::FILE* out, const y4m_frame& frame);
