@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The real module: dotmag.auf cross-built for 32-bit Windows, its export and
+# import tables checked, and the end-to-end test host run under Wine in a
+# virtual X display against the portable build's reference frames.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+if ! command -v i686-w64-mingw32-g++ >/dev/null; then
+  echo "SKIPPED: windows step (the mingw-w64 i686 cross compiler is not installed)"
+  exit 0
+fi
+scripts/build_module.sh
+tests/e2e/check_module_file.sh build/windows/dotmag.auf
+
+if ! command -v wine >/dev/null || ! command -v xvfb-run >/dev/null; then
+  echo "SKIPPED: end-to-end run under Wine (wine or xvfb-run is not installed)"
+  exit 0
+fi
+
+# The portable build's output for the sample frames.
+cmake -S . -B build/win-reference -DCMAKE_BUILD_TYPE=Release \
+  -DDOTMAG_BUILD_BENCH=OFF -DDOTMAG_BUILD_TOOLS=OFF >/dev/null
+cmake --build build/win-reference -j"$(nproc)" --target dotmag_reference_frames
+
+# Two plug-in folders, each with a copy of the module, beside the test host.
+run=build/windows/e2e
+rm -rf "$run"
+mkdir -p "$run/plugins" "$run/plugins2"
+cp build/windows/dotmag.auf "$run/plugins/"
+cp build/windows/dotmag.auf "$run/plugins2/"
+cp build/windows/tests/e2e/winhost.exe "$run/"
+build/win-reference/tests/e2e/dotmag_reference_frames "$run/reference_frames.bin"
+
+# A private 32-bit prefix in a Japanese locale (code page 932, as the
+# editor's users have), without the Mono and Gecko installers.
+export WINEPREFIX="$root/build/windows/wineprefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "creating the Wine prefix (slow the first time)"
+  timeout 600 xvfb-run -a sh -c 'wineboot --init && wineserver -w' >/dev/null 2>&1 ||
+    echo "wineboot did not finish cleanly; trying the run anyway"
+fi
+
+cd "$run"
+timeout 600 xvfb-run -a sh -c \
+  'wine winhost.exe plugins plugins2 reference_frames.bin; status=$?; wineserver -w; exit $status'

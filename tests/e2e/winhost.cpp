@@ -1,0 +1,327 @@
+// End-to-end run of the real module in a 32-bit Windows process, as the
+// editor runs it: loaded from a folder, its FILTER record built from the
+// registration table, a real settings window, the callbacks called.
+// Usage: winhost PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE
+// Both folders hold a copy of dotmag.auf; the reference file holds the
+// portable build's output for the sample frames.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/frame_cases.h"
+#include "tests/e2e/winhost_support.h"
+
+namespace {
+
+constexpr char MODE[] = "\x83\x82\x81\x5b\x83\x68";         // モード
+constexpr char TOLERANCE_Y[] = "\x8b\x96\x97\x65Y";        // 許容Y
+constexpr char TOLERANCE_CB[] = "\x8b\x96\x97\x65" "Cb";   // 許容Cb
+constexpr char TOLERANCE_CR[] = "\x8b\x96\x97\x65" "Cr";   // 許容Cr
+constexpr char ERROR_TITLE[] = "\x83\x47\x83\x89\x81\x5b";  // エラー
+constexpr char TITLE_PREFIX[] = "dotmag time:";
+constexpr const char* MODE_NAMES[] = {"2x",   "scale2x", "hq2x",    "3x",  "scale3x",
+                                      "hq3x", "4x",      "scale4x", "hq4x"};
+
+bool same_text(const char* a, const char* b) {
+    return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
+}
+
+// A small frame in buffers owned by the caller, for the checks that are
+// about the callback rather than the picture.
+struct small_frame {
+    std::vector<PIXEL_YC> edit, temp;
+    FILTER_PROC_INFO info{};
+    small_frame(int w, int h, int max_w, int max_h)
+        : edit(static_cast<std::size_t>(max_w) * max_h, PIXEL_YC{2048, 100, -100}),
+          temp(edit.size(), PIXEL_YC{0, 0, 0}) {
+        info.ycp_edit = edit.data();
+        info.ycp_temp = temp.data();
+        info.w = w;
+        info.h = h;
+        info.max_w = max_w;
+        info.max_h = max_h;
+    }
+};
+
+BOOL process(loaded_filter* f, int mode, FILTER_PROC_INFO* info) {
+    f->track[0] = mode;
+    return f->filter.func_proc(&f->filter, info);
+}
+
+bool exchanged(const small_frame& frame) {
+    return frame.info.ycp_edit == frame.temp.data() && frame.info.ycp_temp == frame.edit.data();
+}
+
+bool is_time_title(const std::string& title) {
+    const std::size_t prefix = std::strlen(TITLE_PREFIX);
+    if (title.compare(0, prefix, TITLE_PREFIX) != 0 || title.size() == prefix) return false;
+    for (std::size_t i = prefix; i < title.size(); ++i)
+        if (title[i] < '0' || title[i] > '9') return false;
+    return true;
+}
+
+void check_table(const FILTER_DLL* t) {
+    check(t->flag == 0x40040000, "table flag is 0x%08x", static_cast<unsigned>(t->flag));
+    check(same_text(t->name, "dotmag"), "table name is dotmag");
+    check(t->track_n == 4, "table has %d tracks", t->track_n);
+    if (t->track_n != 4) return;
+    const char* captions[] = {MODE, TOLERANCE_Y, TOLERANCE_CB, TOLERANCE_CR};
+    const int defaults[] = {1, 256, 256, 256}, lows[] = {1, 0, 0, 0},
+              highs[] = {9, 4096, 4096, 4096};
+    for (int i = 0; i < 4; ++i) {
+        check(same_text(t->track_name[i], captions[i]), "track %d caption", i);
+        check(t->track_default[i] == defaults[i] && t->track_s[i] == lows[i] &&
+                  t->track_e[i] == highs[i],
+              "track %d default %d, range %d..%d", i, t->track_default[i], t->track_s[i],
+              t->track_e[i]);
+    }
+    check(t->check_n == 0, "table has no check boxes");
+    check(t->func_proc != nullptr && t->func_exit != nullptr && t->func_update != nullptr &&
+              t->func_WndProc != nullptr,
+          "table names func_proc, func_exit, func_update and func_WndProc");
+    check(same_text(t->information, "dotmagver0.01"), "table information is dotmagver0.01");
+
+    FILTER_DLL rest = *t;
+    rest.flag = rest.track_n = 0;
+    rest.name = rest.information = nullptr;
+    rest.track_name = nullptr;
+    rest.track_default = rest.track_s = rest.track_e = nullptr;
+    rest.func_proc = nullptr;
+    rest.func_exit = nullptr;
+    rest.func_update = nullptr;
+    rest.func_WndProc = nullptr;
+    const FILTER_DLL zero{};
+    check(std::memcmp(&rest, &zero, sizeof rest) == 0, "every other table field is zero");
+}
+
+// The captions as the user reads them: in the Japanese code page the
+// Shift_JIS bytes are these characters.
+void check_captions_on_screen(const FILTER* fp) {
+    const wchar_t* shown[] = {L"\u30e2\u30fc\u30c9", L"\u8a31\u5bb9Y", L"\u8a31\u5bb9" L"Cb",
+                              L"\u8a31\u5bb9" L"Cr"};
+    show_track_captions(fp);
+    for (int i = 0; i < 4; ++i)
+        check(window_text_wide(track_label(i)) == shown[i], "track %d label reads as Japanese", i);
+}
+
+// Loads of the two copies: each appends ";" and its folder to PATH, a
+// reload appends again, and a process without PATH still loads.
+void check_path_on_loads(const std::string& first_folder, const std::string& second_folder,
+                         const std::string& path_before_first_load) {
+    const std::string first = full_folder(first_folder), second = full_folder(second_folder);
+    const std::string after_first = path_before_first_load + ";" + first;
+    check(process_path() == after_first, "PATH after the first load is the old PATH;%s (got %s)",
+          first.c_str(), process_path().c_str());
+    check(crt_path() == after_first, "the run-time library's PATH agrees");
+
+    loaded_filter copy;
+    check(load_module(second_folder, &copy), "a copy loads from a second folder");
+    const std::string after_copy = after_first + ";" + second;
+    check(process_path() == after_copy, "the copy appends its own folder (got %s)",
+          process_path().c_str());
+    unload_module(&copy);
+    check(load_module(second_folder, &copy), "the copy loads again");
+    check(process_path() == after_copy + ";" + second, "a second load appends the folder again");
+    unload_module(&copy);
+
+    _putenv("PATH=");  // removes the variable
+    check(!crt_has_path(), "PATH removed");
+    check(load_module(second_folder, &copy), "a process without PATH loads the module");
+    check(process_path() == ";" + second, "without PATH the module sets ;%s (got %s)",
+          second.c_str(), process_path().c_str());
+    unload_module(&copy);
+    _putenv(("PATH=" + after_first).c_str());
+}
+
+void check_frames_against_reference(loaded_filter* f, const char* reference_file) {
+    std::vector<std::vector<unsigned char>> expected;
+    const bool read = read_outputs(reference_file, &expected);
+    const std::vector<frame_case> cases = frame_cases();
+    check(read && expected.size() == cases.size(), "reference file %s holds %d cases",
+          reference_file, static_cast<int>(cases.size()));
+    if (!read || expected.size() != cases.size()) return;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string difference =
+            output_difference(cases[i], expected[i], run_frame_case(&f->filter, nullptr, cases[i]));
+        check(difference.empty(), "%s: identical to the portable build%s%s",
+              describe(cases[i]).c_str(), difference.empty() ? "" : ": ", difference.c_str());
+    }
+    for (int i = 0; i < 4; ++i) f->track[i] = f->table->track_default[i];
+}
+
+void check_title(loaded_filter* f, HWND window) {
+    SetWindowTextA(window, "dotmag");
+    small_frame frame(8, 6, 32, 24);
+    check(process(f, 1, &frame.info) == 1 && exchanged(frame), "a frame is processed");
+    const std::string title = window_text(window);
+    check(is_time_title(title), "the title reads back as dotmag time:N (%s)", title.c_str());
+
+    SetWindowTextA(window, "before saving");
+    g_host.saving = true;
+    small_frame saved(8, 6, 32, 24);
+    check(process(f, 7, &saved.info) == 1 && exchanged(saved) && saved.info.w == 32,
+          "a frame while saving is processed");
+    check(window_text(window) == "before saving", "the title is unchanged while saving");
+    g_host.saving = false;
+}
+
+void check_mode_caption(loaded_filter* f) {
+    const int statuses[] = {0, 1, 0x10000, 0x20003, -1};
+    for (int mode = 1; mode <= 9; ++mode) {
+        f->track[0] = mode;
+        const int updates = g_host.window_updates;
+        const BOOL result = f->filter.func_update(&f->filter, statuses[mode % 5]);
+        check(result == 1 && g_host.window_updates == updates + 1 &&
+                  g_host.last_updated == &f->filter,
+              "func_update for mode %d returns 1 and asks for one redraw", mode);
+        check(same_text(f->filter.track_name[0], MODE_NAMES[mode - 1]) &&
+                  window_text(track_label(0)) == MODE_NAMES[mode - 1],
+              "the mode caption shows %s (%s)", MODE_NAMES[mode - 1],
+              window_text(track_label(0)).c_str());
+    }
+    check(f->filter.track_name[0] == f->table->track_name[0],
+          "the caption is rewritten in the module's own buffer");
+    f->track[0] = 12;
+    f->filter.func_update(&f->filter, 0);
+    check(same_text(f->filter.track_name[0], "hq4x"), "mode 12 is read as hq4x");
+}
+
+void check_window_messages(HWND window) {
+    const int forwarded = g_host.forwarded_messages;
+    SendMessageA(window, WM_USER + 7, 1, 2);
+    SendMessageA(window, WM_COMMAND, 0x1234, 0);
+    SendMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    check(g_host.forwarded_messages >= forwarded + 3, "messages reach func_WndProc (%d so far)",
+          g_host.forwarded_messages);
+    check(g_host.nonzero_answers == 0, "func_WndProc answers 0 to every message");
+}
+
+// Repeated table requests: the same table, track 0 still found by its
+// original caption after the caption was rewritten, no tables leaked.
+void check_repeated_requests(loaded_filter* f) {
+    f->track[0] = 2;
+    f->filter.func_update(&f->filter, 0);
+    check(f->get_filter_table() == f->table, "GetFilterTable returns the same table again");
+    small_frame frame(5, 4, 40, 40);
+    check(process(f, 4, &frame.info) == 1 && frame.info.w == 15 && frame.info.h == 12,
+          "after a repeated request with the caption rewritten, mode 4 still enlarges 3x");
+
+    // Each request builds 512 KiB of tables: kept, 6000 of them would not fit
+    // a 32-bit process, and the hq modes would then fail.
+    for (int i = 0; i < 6000; ++i) f->get_filter_table();
+    small_frame hq(6, 5, 24, 20);
+    check(process(f, 3, &hq.info) == 1 && exchanged(hq),
+          "after 6000 table requests the hq modes still have their tables");
+}
+
+// Frames whose temporary images cannot be had in a 32-bit process: the
+// callback returns 0, the record is as it was, and the module goes on.
+void check_large_frames(loaded_filter* f, HWND window) {
+    struct large_case {
+        int mode, side;
+        const char* why;
+    };
+    const large_case cases[] = {
+        {9, 7800, "hq4x image of 3.9 GB cannot be allocated"},
+        {9, 8200, "hq4x image of 4.3 GB does not fit 32 bits"},
+    };
+    for (const large_case& c : cases) {
+        const SIZE_T bytes = static_cast<SIZE_T>(c.side) * c.side * sizeof(PIXEL_YC);
+        auto* edit = static_cast<PIXEL_YC*>(VirtualAlloc(nullptr, bytes, MEM_COMMIT, PAGE_READWRITE));
+        auto* temp = static_cast<PIXEL_YC*>(VirtualAlloc(nullptr, bytes, MEM_COMMIT, PAGE_READWRITE));
+        check(edit != nullptr && temp != nullptr, "host buffers of %dx%d", c.side, c.side);
+        if (edit != nullptr && temp != nullptr) {
+            SetWindowTextA(window, "before the large frame");
+            FILTER_PROC_INFO info{};
+            info.ycp_edit = edit;
+            info.ycp_temp = temp;
+            info.w = info.max_w = c.side;
+            info.h = info.max_h = c.side;
+            const BOOL result = process(f, c.mode, &info);
+            check(result == 0 && info.ycp_edit == edit && info.ycp_temp == temp &&
+                      info.w == c.side && info.h == c.side,
+                  "mode %d on %dx%d returns 0 with the record untouched (%s)", c.mode, c.side,
+                  c.side, c.why);
+            check(window_text(window) == "before the large frame",
+                  "the title is unchanged after the failed frame");
+        }
+        if (edit != nullptr) VirtualFree(edit, 0, MEM_RELEASE);
+        if (temp != nullptr) VirtualFree(temp, 0, MEM_RELEASE);
+    }
+    small_frame after(10, 10, 40, 40);
+    check(process(f, 9, &after.info) == 1 && after.info.w == 40, "a small hq4x frame works after");
+}
+
+void check_exit(loaded_filter* f) {
+    check(f->filter.func_exit(&f->filter) == 1, "func_exit returns 1");
+    small_frame hq(6, 5, 24, 20);
+    check(process(f, 3, &hq.info) == 0 && hq.info.ycp_edit == hq.edit.data() && hq.info.w == 6,
+          "after func_exit an hq frame fails cleanly instead of using released tables");
+    small_frame plain(6, 5, 24, 20);
+    check(process(f, 1, &plain.info) == 1 && exchanged(plain),
+          "after func_exit a replication frame still works");
+    f->get_filter_table();
+    small_frame again(6, 5, 24, 20);
+    check(process(f, 3, &again.info) == 1 && exchanged(again),
+          "a new table request brings the hq modes back");
+    check(f->filter.func_exit(&f->filter) == 1, "the final func_exit returns 1");
+}
+
+// The watcher closes a box like the module's error box, so that a box from
+// the module could not go unnoticed (or hang the run).
+void check_box_watcher(HWND window) {
+    MessageBoxA(window, "track X \x82\xcd\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb9\x82\xf1",
+                ERROR_TITLE, MB_OK);
+    const std::vector<seen_box> boxes = boxes_seen();
+    check(boxes.size() == 1 && boxes[0].title == ERROR_TITLE && boxes[0].owner == window &&
+              boxes[0].text.find("track X") == 0,
+          "the test host sees and closes an error box (%d seen)", static_cast<int>(boxes.size()));
+    forget_boxes();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE\n", argv[0]);
+        return 2;
+    }
+    start_box_watcher();
+    HWND window = create_settings_window(4);
+    check(window != nullptr, "settings window created");
+    check_box_watcher(window);
+
+    const std::string path_before = process_path();
+    static loaded_filter filter;
+    const bool loaded = load_module(argv[1], &filter) && request_table(&filter, window);
+    check(loaded, "dotmag.auf loads from %s and gives its table", argv[1]);
+    if (loaded) {
+        attach_filter(&filter.filter);
+        check_path_on_loads(argv[1], argv[2], path_before);
+        check_table(filter.table);
+        check_captions_on_screen(&filter.filter);
+        check(filter.get_filter_table() == filter.table, "GetFilterTable returns the same table");
+        check_frames_against_reference(&filter, argv[3]);
+        check_title(&filter, window);
+        check_mode_caption(&filter);
+        check_window_messages(window);
+        check_repeated_requests(&filter);
+        check_large_frames(&filter, window);
+        check_exit(&filter);
+        attach_filter(nullptr);
+        const std::vector<seen_box> boxes = boxes_seen();
+        check(boxes.empty(), "the module showed no message box (%d, first titled %s)",
+              static_cast<int>(boxes.size()), boxes.empty() ? "-" : boxes[0].title.c_str());
+        unload_module(&filter);
+    }
+    DestroyWindow(window);
+    stop_box_watcher();
+    std::printf("winhost: %d passed, %d failed\n", checks_passed(), checks_failed());
+    return checks_failed() == 0 ? 0 : 1;
+}
