@@ -1,0 +1,317 @@
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "hqx/hq2x_table.h"
+#include "hqx/hq4x_table.h"
+#include "hqx/kernel_walk.h"
+#include "hqx/kernels.h"
+#include "tests/hqx_table_checks.h"
+#include "tests/module_fixture.h"
+
+namespace {
+
+using namespace hqx;
+using namespace hqx::checks;
+
+constexpr const pattern_table<4>& table = hq4x::kernel::table;
+constexpr corner_test TL = corner_test::top_left, TR = corner_test::top_right,
+                      BL = corner_test::bottom_left, BR = corner_test::bottom_right;
+constexpr corner_test TESTS[4] = {TL, TR, BL, BR};
+
+std::string at(int pattern, int cell) {
+    return "pattern " + std::to_string(pattern) + " cell " + std::to_string(cell / 4) +
+           std::to_string(cell % 4);
+}
+
+bool has_centre(const blend& b) { return weights_of(b).w[5] > 0; }
+
+// The neighbours other than the centre that a blend draws on.
+std::set<int> drawn_neighbours(const blend& b) {
+    const weights w = weights_of(b);
+    std::set<int> out;
+    for (int k = 1; k <= 9; ++k)
+        if (k != 5 && w.w[k] > 0) out.insert(k);
+    return out;
+}
+
+TEST(hq4x_table_test, the_groups_partition_the_patterns_as_published) {
+    std::vector<int> seen(256, 0);
+    for (const auto& ps : group_patterns(hq4x::groups))
+        for (int p : ps) ++seen[p];
+    for (int p = 0; p < 256; ++p) EXPECT_EQ(seen[p], 1) << "pattern " << p;
+
+    const group_statistics s = statistics(hq4x::groups);
+    EXPECT_EQ(hq4x::groups.size(), 161u);
+    const std::map<int, int> sizes = {{16, 1}, {4, 12}, {3, 4}, {2, 36}, {1, 108}};
+    EXPECT_EQ(s.sizes, sizes);
+    EXPECT_EQ(s.distinct_rule_sets, 157);
+    const std::array<int, 5> by_tests = {53, 56, 42, 4, 6};
+    EXPECT_EQ(s.by_test_count, by_tests);
+
+    const std::vector<std::vector<int>> groups = group_patterns(hq4x::groups);
+    auto has_group = [&](std::vector<int> ps) {
+        std::sort(ps.begin(), ps.end());
+        return std::find(groups.begin(), groups.end(), ps) != groups.end();
+    };
+    EXPECT_TRUE(has_group({0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165}));
+    const int threes[4][3] = {{7, 39, 135}, {41, 45, 169}, {148, 149, 180}, {224, 225, 228}};
+    const int repeats[4] = {167, 173, 181, 229};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(has_group({threes[i][0], threes[i][1], threes[i][2]}));
+        EXPECT_TRUE(has_group({repeats[i]}));
+        EXPECT_TRUE(same_rule_set<4>(table.rules[threes[i][0]], table.rules[repeats[i]]))
+            << "pattern " << repeats[i];
+    }
+}
+
+// The cells that each corner test may govern: its own corner's quarter
+// and the rest of the two block edges that meet there.
+const std::map<corner_test, std::set<int>> GOVERNABLE = {
+    {TL, {0, 1, 2, 3, 4, 5, 8, 12}},
+    {TR, {0, 1, 2, 3, 6, 7, 11, 15}},
+    {BL, {0, 4, 8, 9, 12, 13, 14, 15}},
+    {BR, {3, 7, 10, 11, 12, 13, 14, 15}},
+};
+
+TEST(hq4x_table_test, each_test_chooses_only_cells_at_its_corner_and_only_from_its_neighbours) {
+    for (int p = 0; p < 256; ++p) {
+        for (int cell = 0; cell < 16; ++cell) {
+            const cell_rule& r = table.rules[p][cell];
+            if (r.test == corner_test::none) continue;
+            EXPECT_TRUE(GOVERNABLE.at(r.test).count(cell)) << at(p, cell) << ": " << describe(r);
+            EXPECT_FALSE(same_value(r.differ, r.alike)) << at(p, cell) << ": a test that chooses nothing";
+            const auto edge = test_operands(r.test);
+            const std::set<int> allowed = {edge[0], edge[1]};
+            for (int k : drawn_neighbours(r.alike))
+                EXPECT_TRUE(allowed.count(k)) << at(p, cell) << ": " << describe(r);
+        }
+    }
+}
+
+TEST(hq4x_table_test, cells_blend_with_the_centre_by_the_seven_primitives) {
+    using P = primitive;
+    const std::set<P> primitives = {P::interp1, P::interp2, P::interp3, P::interp5,
+                                    P::interp6, P::interp7, P::interp8};
+    std::set<P> used;
+    for (int p = 0; p < 256; ++p) {
+        for (int cell = 0; cell < 16; ++cell) {
+            const cell_rule& r = table.rules[p][cell];
+            for (const blend& b : {r.differ, r.alike}) {
+                if (b.op == P::copy) {
+                    EXPECT_EQ(b.a, 5) << at(p, cell) << ": " << describe(b);
+                } else {
+                    EXPECT_TRUE(primitives.count(b.op)) << at(p, cell) << ": " << describe(b);
+                    used.insert(b.op);
+                }
+            }
+            // Only a corner blend, chosen when the corner's edge neighbours
+            // are alike, may leave the centre out.
+            EXPECT_TRUE(has_centre(r.differ)) << at(p, cell) << ": " << describe(r);
+        }
+    }
+    EXPECT_EQ(used, primitives);
+}
+
+TEST(hq4x_table_test, the_table_has_the_squares_eight_symmetries) {
+    const std::vector<std::string> violations = symmetry_violations(table);
+    EXPECT_TRUE(violations.empty()) << violations.size() << " violations, first: "
+                                    << (violations.empty() ? "" : violations.front());
+}
+
+void expect_rules(int pattern, const rule_set<4>& expected) {
+    for (int cell = 0; cell < 16; ++cell)
+        EXPECT_TRUE(same_rule(table.rules[pattern][cell], expected[cell]))
+            << at(pattern, cell) << ": " << describe(table.rules[pattern][cell]);
+}
+
+TEST(hq4x_table_test, telling_rule_sets_value_by_value) {
+    for (int p : {0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165})
+        expect_rules(p, {
+            fixed(I2(5, 2, 4)), fixed(I6(5, 2, 4)), fixed(I6(5, 2, 6)), fixed(I2(5, 2, 6)),
+            fixed(I6(5, 4, 2)), fixed(I7(5, 4, 2)), fixed(I7(5, 6, 2)), fixed(I6(5, 6, 2)),
+            fixed(I6(5, 4, 8)), fixed(I7(5, 4, 8)), fixed(I7(5, 6, 8)), fixed(I6(5, 6, 8)),
+            fixed(I2(5, 8, 4)), fixed(I6(5, 8, 4)), fixed(I6(5, 8, 6)), fixed(I2(5, 8, 6)),
+        });
+    for (int p : {10, 138})
+        expect_rules(p, {
+            when(TL, I8(5, 1), I5(2, 4)), when(TL, I1(5, 1), I5(2, 5)),
+            fixed(I1(5, 3)), fixed(I8(5, 3)),
+            when(TL, I1(5, 1), I5(4, 5)), when(TL, I3(5, 1), C(5)),
+            fixed(I3(5, 3)), fixed(I6(5, 6, 3)),
+            fixed(I1(5, 7)), fixed(I3(5, 7)), fixed(I7(5, 6, 8)), fixed(I6(5, 6, 8)),
+            fixed(I8(5, 7)), fixed(I6(5, 8, 7)), fixed(I6(5, 8, 6)), fixed(I2(5, 8, 6)),
+        });
+    for (int p : {14, 142})
+        expect_rules(p, {
+            when(TL, I8(5, 1), I5(2, 4)), when(TL, I1(5, 1), I8(2, 4)),
+            when(TL, I3(5, 6), I1(2, 5)), when(TL, I8(5, 6), I1(5, 2)),
+            when(TL, I1(5, 1), I2(4, 5, 2)), when(TL, I3(5, 1), I7(5, 4, 2)),
+            fixed(I3(5, 6)), fixed(I8(5, 6)),
+            fixed(I1(5, 7)), fixed(I3(5, 7)), fixed(I7(5, 6, 8)), fixed(I6(5, 6, 8)),
+            fixed(I8(5, 7)), fixed(I6(5, 8, 7)), fixed(I6(5, 8, 6)), fixed(I2(5, 8, 6)),
+        });
+    for (int p : {26, 31})
+        expect_rules(p, {
+            when(TL, C(5), I5(2, 4)), when(TL, C(5), I5(2, 5)),
+            when(TR, C(5), I5(2, 5)), when(TR, C(5), I5(2, 6)),
+            when(TL, C(5), I5(4, 5)), fixed(C(5)), fixed(C(5)), when(TR, C(5), I5(6, 5)),
+            fixed(I1(5, 7)), fixed(I3(5, 7)), fixed(I3(5, 9)), fixed(I1(5, 9)),
+            fixed(I8(5, 7)), fixed(I6(5, 8, 7)), fixed(I6(5, 8, 9)), fixed(I8(5, 9)),
+        });
+    rule_set<4> all_centre;
+    all_centre.fill(fixed(C(5)));
+    all_centre[0] = when(TL, C(5), I2(5, 2, 4));
+    all_centre[3] = when(TR, C(5), I2(5, 2, 6));
+    all_centre[12] = when(BL, C(5), I2(5, 8, 4));
+    all_centre[15] = when(BR, C(5), I2(5, 8, 6));
+    expect_rules(255, all_centre);
+}
+
+// Cell rk of the 4 by 4 block lies in the quarter at the corner of hq2x
+// cell (r / 2)(k / 2).
+constexpr int quarter_of(int cell) { return (cell / 8) * 2 + cell % 4 / 2; }
+constexpr bool is_block_corner(int cell) { return cell == 0 || cell == 3 || cell == 12 || cell == 15; }
+
+const blend& outcome(const cell_rule& r, bool differ) { return differ ? r.differ : r.alike; }
+
+TEST(hq4x_table_test, each_pattern_is_the_hq2x_rule_set_told_at_four_times_the_size) {
+    EXPECT_EQ(group_patterns(hq4x::groups), group_patterns(hq2x::groups));
+    for (int p = 0; p < 256; ++p) {
+        for (int cell = 0; cell < 16; ++cell) {
+            const cell_rule& small = hq2x::kernel::table.rules[p][quarter_of(cell)];
+            const cell_rule& large = table.rules[p][cell];
+            // Only the hq2x cell's test governs its quarter, and always its corner.
+            if (large.test != corner_test::none || is_block_corner(cell)) {
+                EXPECT_EQ(large.test, small.test) << at(p, cell);
+            }
+            // Either way the test goes, a cell blends towards some of the
+            // neighbours that the hq2x cell blends towards, and a corner is
+            // the centre alone exactly where the hq2x cell is.
+            for (bool differ : {true, false}) {
+                const blend& x = outcome(small, differ);
+                const blend& y = outcome(large, differ);
+                const std::set<int> drawn = drawn_neighbours(x), towards = drawn_neighbours(y);
+                EXPECT_TRUE(std::includes(drawn.begin(), drawn.end(), towards.begin(), towards.end()))
+                    << at(p, cell) << ": hq2x " << describe(x) << ", hq4x " << describe(y);
+                if (is_block_corner(cell)) {
+                    EXPECT_EQ(towards.empty(), drawn.empty())
+                        << at(p, cell) << ": hq2x " << describe(x) << ", hq4x " << describe(y);
+                }
+            }
+        }
+    }
+}
+
+// RGB565 values.
+constexpr std::uint16_t BLACK = 0x0000, WHITE = 0xFFFF, RED = 0xF800, GREEN = 0x07E0,
+                        BLUE = 0x001F, GREY = 0x8410;
+
+// The published kernel worked out plainly: neighbours by the edge rules,
+// then every cell of the pattern's rule set as a weighted sum per channel.
+std::vector<std::uint32_t> reference_hq4x(const std::vector<std::uint16_t>& src, int w, int h) {
+    std::vector<std::uint32_t> out(16 * static_cast<std::size_t>(w) * h);
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            std::uint32_t n[10] = {};
+            for (int k = 1; k <= 9; ++k) {
+                const int x = std::clamp(i + (k - 1) % 3 - 1, 0, w - 1);
+                const int y = std::clamp(j + (k - 1) / 3 - 1, 0, h - 1);
+                n[k] = src[static_cast<std::size_t>(y) * w + x];
+            }
+            unsigned pattern = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                if (Diff(n[5], n[PATTERN_BITS[bit]]) != 0) pattern |= 1u << bit;
+            for (int cell = 0; cell < 16; ++cell) {
+                const cell_rule& r = table.rules[pattern][cell];
+                const auto ops = test_operands(r.test);
+                const bool differs = r.test == corner_test::none || Diff(n[ops[0]], n[ops[1]]) != 0;
+                const weights wt = weights_of(differs ? r.differ : r.alike);
+                std::uint32_t value = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    std::uint32_t sum = 0;
+                    for (int k = 1; k <= 9; ++k)
+                        sum += static_cast<std::uint32_t>(wt.w[k]) * ((LUT16to32[n[k]] >> shift) & 0xFF);
+                    value |= (sum >> wt.shift) << shift;
+                }
+                out[static_cast<std::size_t>(4 * j + cell / 4) * 4 * w + 4 * i + cell % 4] = value;
+            }
+        }
+    }
+    return out;
+}
+
+class hq4x_kernel_test : public module_test_base {
+protected:
+    static constexpr std::uint32_t GUARD = 0xDEADBEEF;
+    // The kernel's output for a w by h image, with a guard value after it.
+    std::vector<std::uint32_t> run(const std::vector<std::uint16_t>& src, int w, int h) {
+        std::vector<std::uint32_t> dst(16 * static_cast<std::size_t>(w) * h + 8, GUARD);
+        hq4x_32(src.data(), dst.data(), w, h, 16 * w);
+        return dst;
+    }
+};
+
+TEST_F(hq4x_kernel_test, an_image_of_one_colour_stays_that_colour) {
+    for (auto [w, h] : {std::pair{7, 5}, std::pair{1, 1}}) {
+        const auto dst = run(std::vector<std::uint16_t>(w * h, RED), w, h);
+        for (int i = 0; i < 16 * w * h; ++i) ASSERT_EQ(dst[i], 0x00F80000u) << i;
+        EXPECT_EQ(dst[16 * w * h], GUARD) << "wrote past the image";
+    }
+}
+
+TEST_F(hq4x_kernel_test, every_block_is_its_patterns_rule_set_also_on_thin_images) {
+    // Colours chosen so that some pairs are alike by Diff without being equal.
+    const std::uint16_t colours[] = {BLACK, WHITE, RED, GREEN, BLUE, GREY, 0x4208, 0x8430};
+    std::mt19937 random(4);
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 6}, std::pair{6, 1}, std::pair{9, 7}}) {
+        for (int round = 0; round < 40; ++round) {
+            std::vector<std::uint16_t> src(w * h);
+            for (auto& v : src) v = colours[random() % std::size(colours)];
+            const auto dst = run(src, w, h);
+            const auto expected = reference_hq4x(src, w, h);
+            for (std::size_t k = 0; k < expected.size(); ++k)
+                ASSERT_EQ(dst[k], expected[k]) << w << "x" << h << " round " << round << " value " << k;
+            EXPECT_EQ(dst[expected.size()], GUARD);
+        }
+    }
+}
+
+TEST_F(hq4x_kernel_test, pattern_255_with_every_corner_unlike_is_the_centre_alone) {
+    // The edge neighbours differ from the centre and from each other.
+    neighbourhood nb{};
+    const std::uint16_t w[10] = {0, WHITE, RED, WHITE, GREEN, GREY, BLUE, WHITE, BLACK, WHITE};
+    for (int k = 1; k <= 9; ++k) nb.w[k] = w[k];
+    ASSERT_EQ(pattern_of(nb), 255u);
+    for (corner_test t : TESTS) {
+        const auto ops = test_operands(t);
+        ASSERT_NE(Diff(nb.w[ops[0]], nb.w[ops[1]]), 0u);
+    }
+    std::array<std::uint32_t, 16> out{};
+    write_neighbourhood<hq4x::kernel>(nb, out.data(), 4);
+    for (std::uint32_t c : out) EXPECT_EQ(c, LUT16to32[GREY]);
+}
+
+TEST_F(hq4x_kernel_test, an_empty_image_writes_nothing) {
+    std::vector<std::uint32_t> dst(16, GUARD);
+    const std::uint16_t src[1] = {RED};
+    hq4x_32(src, dst.data(), 0, 3, 0);
+    hq4x_32(src, dst.data(), 3, 0, 48);
+    hq4x_32(src, dst.data(), -2, -2, -32);
+    for (std::uint32_t v : dst) EXPECT_EQ(v, GUARD);
+}
+
+TEST_F(hq4x_kernel_test, mode_9_fills_a_buffer_of_four_times_the_picture) {
+    set_mode(9);
+    set_picture(10, 10, 40, 40, [](int x, int y) {
+        return (x * y + x) % 3 == 0 ? PIXEL_YC{4096, 0, 0} : PIXEL_YC{800, 600, -400};
+    });
+    ASSERT_EQ(standin_process(host), 1);
+    EXPECT_EQ(host.info.w, 40);
+    EXPECT_EQ(host.info.h, 40);
+    for (int i = 0; i < 40 * 40; ++i) ASSERT_NE(host.info.ycp_edit[i], SENTINEL) << i;
+}
+
+}  // namespace
