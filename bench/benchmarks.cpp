@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/sources.h"
 #include "color/yc_rgb.h"
 #include "host/module.h"
 #include "host/track_set.h"
@@ -133,15 +132,14 @@ void add_benchmark(ratio_table& table, const std::string& name, const table_plac
 
 }  // namespace
 
-void register_benchmarks(ratio_table& table) {
-    const std::vector<const bench_source*> sources = {&sprite_source(), &noise_source()};
-    for (const bench_source* source : sources) table.column_titles.push_back(source_title(*source));
+void register_benchmarks(ratio_table& table, const std::vector<bench_source>& sources) {
+    for (const bench_source& source : sources) table.column_titles.push_back(source_title(source));
     for (int n = 2; n <= 4; ++n) {
         const std::string factor = std::to_string(n) + "x";
         const int hq_mode = 3 * (n - 1);
         for (int column = 0; column < static_cast<int>(sources.size()); ++column) {
-            const bench_source& s = *sources[column];
-            const std::string suffix = std::string("/") + s.name;
+            const bench_source& s = sources[column];
+            const std::string suffix = "/" + s.name;
             add_benchmark(table, "limit/" + factor + suffix, {limit_row(n), column, n},
                           [&s, n](benchmark::State& st) { bench_limit(st, s, n); });
             for (int mode = hq_mode - 2; mode <= hq_mode; ++mode)

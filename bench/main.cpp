@@ -8,11 +8,13 @@
 
 #include "bench/benchmarks.h"
 #include "bench/ratio_table.h"
+#include "bench/sources.h"
+#include "tools/tool_error.h"
 
 namespace {
 
-char MIN_TIME[] = "--benchmark_min_time=0.1";
-char REPETITIONS[] = "--benchmark_repetitions=5";
+char MIN_TIME[] = "--benchmark_min_time=0.2";
+char REPETITIONS[] = "--benchmark_repetitions=9";
 char AGGREGATES_ONLY[] = "--benchmark_display_aggregates_only=true";
 
 // The program name, the defaults, then the caller's arguments, which the
@@ -31,11 +33,20 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    std::vector<bench_source> sources;
+    try {
+        sources = load_sources(DOTMAG_SAMPLE_SPRITE);
+    } catch (const tool_error& e) {
+        std::cerr << "dotmag_bench: " << e.what() << "\n";
+        return 2;
+    }
     ratio_table table;
-    register_benchmarks(table);
+    register_benchmarks(table, sources);
     table_reporter reporter(table);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratio_table(std::cout, table);
     benchmark::Shutdown();
-    return reporter.errors() == 0 ? 0 : 1;
+    if (reporter.errors() == 0) return 0;
+    std::cerr << "dotmag_bench: " << reporter.errors() << " benchmarks failed\n";
+    return 1;
 }

@@ -1,6 +1,7 @@
-// The two pictures every benchmark runs on: pixel art with flat areas and
-// hard edges, and noise in which nearly every pixel differs from its
-// neighbours.
+// The two pictures every benchmark runs on: the sample sprite tiled, with
+// flat areas and hard edges, and noise in which nearly every pixel differs
+// from its neighbours. Both come in as the dotmag tool brings a picture to
+// the host, 8-bit RGB converted with rgb_to_yc.
 #pragma once
 
 #include <string>
@@ -9,15 +10,14 @@
 #include "host/filter_api.h"
 
 struct bench_source {
-    const char* name;
+    std::string name;
     int w, h;
     std::vector<PIXEL_YC> pixels;  // packed rows of w pixels
 };
 
-// A 16 by 16 sprite tiled over 320 by 240.
-const bench_source& sprite_source();
-// 640 by 360 pixels of random colours.
-const bench_source& noise_source();
+// The sprite of the PNG file at `path` tiled over 320 by 240, then 640 by
+// 360 pixels of random colours. Throws tool_error when the file cannot be read.
+std::vector<bench_source> load_sources(const std::string& sprite_path);
 
 // "sprite 320x240", as the ratio table heads its column.
 std::string source_title(const bench_source& source);
