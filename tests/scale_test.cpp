@@ -77,7 +77,7 @@ struct scale3x_case {
 
 TEST(scale3x_block_test, cells_take_the_named_neighbour_under_the_tolerances) {
     const tolerances T = DEFAULT_TOLERANCES;
-    const PIXEL_YC o = g(0);
+    const PIXEL_YC o = g(0), W = g(4000);
     const scale3x_case cases[] = {
         // B meets D; C and G differ from E, so E1 and E3 take B and D too.
         {T,
@@ -99,19 +99,32 @@ TEST(scale3x_block_test, cells_take_the_named_neighbour_under_the_tolerances) {
         {T,
          {g(4000), g(1100), g(4000), g(1000), o, g(1200), g(4000), g(3000), g(4000)},
          {o, o, o, o, o, o, o, o, o}},
-        // B meets D and F: the corners take D and F, E1 takes B.
+        // One pair of edge neighbours meets and one corner differs from E:
+        // each edge cell looks at the corner its condition names.
         {T,
-         {o, g(1000), g(4000), g(800), o, g(1200), g(4000), g(3000), g(4000)},
-         {g(800), g(1000), g(1200), g(800), o, g(1200), o, o, o}},
-        // H meets D and F: the corners take D and F, E7 takes H.
+         {o, g(1000), W, g(1100), o, g(3000), o, g(2500), o},
+         {g(1100), g(1000), o, o, o, o, o, o, o}},
         {T,
-         {g(4000), g(3000), g(4000), g(800), o, g(1200), o, g(1000), g(4000)},
-         {o, o, o, g(800), o, g(1200), g(800), g(1000), g(1200)}},
-        // F meets B and H; A and G differ from E, C and I do not: E1 and E7
-        // take B and H, E5 stays E.
+         {o, g(1000), o, g(1100), o, g(3000), W, g(2500), o},
+         {g(1100), o, o, g(1100), o, o, o, o, o}},
         {T,
-         {g(4000), g(1000), o, g(3000), o, g(1200), g(4000), g(1400), o},
-         {o, g(1000), g(1200), o, o, o, o, g(1400), g(1200)}},
+         {W, g(1000), o, g(3000), o, g(1100), o, g(2500), o},
+         {o, g(1000), g(1100), o, o, o, o, o, o}},
+        {T,
+         {o, g(1000), o, g(3000), o, g(1100), o, g(2500), W},
+         {o, o, g(1100), o, o, g(1100), o, o, o}},
+        {T,
+         {W, g(2500), o, g(1000), o, g(3000), o, g(1100), o},
+         {o, o, o, g(1000), o, o, g(1000), o, o}},
+        {T,
+         {o, g(2500), o, g(1000), o, g(3000), o, g(1100), W},
+         {o, o, o, o, o, o, g(1000), g(1100), o}},
+        {T,
+         {o, g(2500), W, g(3000), o, g(1100), o, g(1000), o},
+         {o, o, o, o, o, g(1100), o, o, g(1100)}},
+        {T,
+         {o, g(2500), o, g(3000), o, g(1100), W, g(1000), o},
+         {o, o, o, o, o, o, o, g(1000), g(1100)}},
     };
     for (const scale3x_case& c : cases) {
         set_tolerances(c.t);
