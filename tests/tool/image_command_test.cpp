@@ -1,0 +1,178 @@
+// The still-picture command, run as a program.
+#include <png.h>
+
+#include <random>
+
+#include "tests/tool/tool_runner.h"
+#include "tools/png_io.h"
+
+namespace {
+
+rgb_image random_picture(int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    rgb_image image{width, height, {}, false};
+    for (int i = 0; i < width * height; ++i)
+        image.pixels.push_back(rgb8{static_cast<std::uint8_t>(random()),
+                                    static_cast<std::uint8_t>(random()),
+                                    static_cast<std::uint8_t>(random())});
+    return image;
+}
+
+const rgb8& at(const rgb_image& image, int x, int y) {
+    return image.pixels[static_cast<std::size_t>(y) * image.width + x];
+}
+
+bool same(const rgb8& a, const rgb8& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// A PNG in one of libpng's simplified formats, samples packed.
+void write_png_as(const std::string& path, int width, int height, png_uint_32 format,
+                  const std::vector<unsigned char>& samples) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
+    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, samples.data(), 0, nullptr), 0);
+}
+
+class image_command : public tool_test {
+protected:
+    void SetUp() override {
+        tool_test::SetUp();
+        write_png(path("in.png"), picture);
+    }
+    const rgb_image picture = random_picture(7, 5, 1);
+};
+
+TEST_F(image_command, replication_modes_repeat_every_pixel_exactly) {
+    for (const auto& [mode, n] : {std::pair{"2x", 2}, {"3x", 3}, {"4x", 4}, {"7", 4}}) {
+        const tool_run r = run({"--mode", mode, path("in.png"), path("out.png")});
+        ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
+        const rgb_image out = read_png(path("out.png"));
+        ASSERT_EQ(out.width, n * picture.width) << mode;
+        ASSERT_EQ(out.height, n * picture.height) << mode;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                ASSERT_TRUE(same(at(out, x, y), at(picture, x / n, y / n)))
+                    << mode << " at " << x << "," << y;
+    }
+}
+
+TEST_F(image_command, every_mode_writes_the_enlarged_size_and_shows_the_time) {
+    const std::pair<const char*, int> modes[] = {{"2x", 2},      {"scale2x", 2}, {"hq2x", 2},
+                                                 {"3x", 3},      {"scale3x", 3}, {"hq3x", 3},
+                                                 {"4x", 4},      {"scale4x", 4}, {"hq4x", 4}};
+    for (const auto& [mode, n] : modes) {
+        const tool_run r = run({"--mode", mode, "--tol-y=100", "--tol-cb", "0", "--tol-cr", "4096",
+                                path("in.png"), path("out.png")});
+        ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
+        EXPECT_EQ(r.err, "") << mode;
+        EXPECT_TRUE(r.out.rfind("dotmag time:", 0) == 0 && count_lines(r.out) == 1) << r.out;
+        const rgb_image out = read_png(path("out.png"));
+        EXPECT_EQ(out.width, n * picture.width) << mode;
+        EXPECT_EQ(out.height, n * picture.height) << mode;
+    }
+}
+
+TEST_F(image_command, capacity_cuts_the_enlarged_picture) {
+    ASSERT_EQ(run({"--mode", "4x", path("in.png"), path("full.png")}).status, 0);
+    const tool_run r = run({"--mode", "4x", "--capacity", "21x9", path("in.png"), path("cut.png")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const rgb_image full = read_png(path("full.png"));
+    const rgb_image cut = read_png(path("cut.png"));
+    ASSERT_EQ(cut.width, 21);
+    ASSERT_EQ(cut.height, 9);
+    for (int y = 0; y < cut.height; ++y)
+        for (int x = 0; x < cut.width; ++x)
+            ASSERT_TRUE(same(at(cut, x, y), at(full, x, y))) << x << "," << y;
+}
+
+TEST_F(image_command, alpha_is_dropped_with_a_note) {
+    // Transparent and half-transparent pixels keep their colour.
+    const std::vector<unsigned char> rgba = {10, 20, 30, 0, 200, 100, 50, 128, 1, 2, 3, 255};
+    write_png_as(path("alpha.png"), 3, 1, PNG_FORMAT_RGBA, rgba);
+    const tool_run r = run({"--mode", "2x", path("alpha.png"), path("out.png")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count_lines(r.err), 1);
+    EXPECT_NE(r.err.find("alpha channel; it is dropped"), std::string::npos) << r.err;
+    const rgb_image out = read_png(path("out.png"));
+    for (int x = 0; x < 3; ++x) {
+        const rgb8 expected{rgba[4 * x], rgba[4 * x + 1], rgba[4 * x + 2]};
+        EXPECT_TRUE(same(at(out, 2 * x, 0), expected)) << x;
+    }
+}
+
+TEST_F(image_command, grey_and_palette_pictures_are_read_as_rgb) {
+    write_png_as(path("grey.png"), 2, 1, PNG_FORMAT_GRAY, {0, 200});
+    ASSERT_EQ(run({path("grey.png"), path("grey-out.png")}).status, 0);
+    const rgb_image grey = read_png(path("grey-out.png"));
+    EXPECT_TRUE(same(at(grey, 3, 1), rgb8{200, 200, 200}));
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 2;
+    const unsigned char indices[] = {1, 0};
+    const unsigned char colours[] = {9, 8, 7, 250, 128, 0};
+    ASSERT_NE(png_image_write_to_file(&image, path("palette.png").c_str(), 0, indices, 0, colours),
+              0);
+    ASSERT_EQ(run({path("palette.png"), path("palette-out.png")}).status, 0);
+    const rgb_image palette = read_png(path("palette-out.png"));
+    EXPECT_TRUE(same(at(palette, 0, 0), rgb8{250, 128, 0}));
+    EXPECT_TRUE(same(at(palette, 2, 0), rgb8{9, 8, 7}));
+}
+
+// A PNG signature and an IHDR of 0 by 4 pixels.
+std::string zero_width_png() {
+    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                   'I', 'H', 'D', 'R', 0, 0, 0, 0, 0, 0, 0, 4, 8, 2, 0, 0, 0,
+                                   0, 0, 0, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+TEST_F(image_command, bad_input_fails_with_one_line_and_writes_nothing) {
+    write_file(path("text.png"), "just some text\n");
+    write_file(path("zero.png"), zero_width_png());
+    write_file(path("cut.png"), read_file(path("in.png")).substr(0, 60));
+    struct row {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const row rows[] = {
+        {{path("missing.png"), path("out.png")}, "missing.png: cannot open (No such file"},
+        {{path("text.png"), path("out.png")}, "text.png: not a PNG file"},
+        {{path("cut.png"), path("out.png")}, "cut.png: not a readable PNG (libpng:"},
+        {{path("zero.png"), path("out.png")}, "zero.png: zero-sized image (0x4)"},
+        {{"--mode", "5x", path("in.png"), path("out.png")}, "unknown mode '5x'"},
+        {{"--mode", "0", path("in.png"), path("out.png")}, "unknown mode '0'"},
+        {{"--mode", "10", path("in.png"), path("out.png")}, "unknown mode '10'"},
+        {{"--tol-y", "4097", path("in.png"), path("out.png")},
+         "--tol-y wants a whole number from 0 to 4096, not '4097'"},
+        {{"--tol-cb", "-1", path("in.png"), path("out.png")}, "--tol-cb wants a whole number"},
+        {{"--tol-cr=1.5", path("in.png"), path("out.png")}, "--tol-cr wants a whole number"},
+        {{"--capacity", "0x10", path("in.png"), path("out.png")}, "--capacity wants WIDTHxHEIGHT"},
+        {{"--capacity", "10", path("in.png"), path("out.png")}, "--capacity wants WIDTHxHEIGHT"},
+        {{"--capacity", "6x40", path("in.png"), path("out.png")},
+         "in.png: capacity 6x40 cannot hold the 7x5 picture"},
+        {{"--capacity", "100000x100000", path("in.png"), path("out.png")},
+         "capacity 100000x100000 exceeds the limit"},
+        {{"--quiet", path("in.png"), path("out.png")}, "unknown option '--quiet'"},
+        {{path("in.png")}, "wants an input and an output PNG file"},
+        {{path("in.png"), path("no/such/folder/out.png")}, "out.png: cannot create a file there"},
+        {{"--mode"}, "--mode wants a value"},
+    };
+    const std::vector<std::string> before = files();
+    for (const row& r : rows) {
+        const tool_run result = run(r.arguments);
+        EXPECT_EQ(result.status, 2) << r.message;
+        EXPECT_EQ(count_lines(result.err), 1) << result.err;
+        EXPECT_EQ(result.err.rfind("dotmag: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(files(), before) << r.message;  // no output, no temporary file left
+    }
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Runs the dotmag tool in a scratch folder of its own and reads back what
+// it wrote.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+struct tool_run {
+    int status;  // exit status, or -1 when the tool did not exit normally
+    std::string out, err;
+};
+
+class tool_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The path of a file in the scratch folder.
+    std::string path(const std::string& name) const { return folder + "/" + name; }
+
+    // Runs dotmag with the arguments; standard input from the named
+    // scratch file, or empty.
+    tool_run run(const std::vector<std::string>& arguments, const std::string& input = "") const;
+
+    // The names in the scratch folder, sorted.
+    std::vector<std::string> files() const;
+
+    std::string folder;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+int count_lines(const std::string& text);
