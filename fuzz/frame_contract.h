@@ -1,0 +1,276 @@
+// One frame of a possibly hostile host, run through the stand-in host and
+// checked against the frame contract: the source is never written, the
+// destination only inside the enlarged picture (cut at the capacity), the
+// output depends on the picture alone, the reported size follows the rule,
+// and a failed frame leaves the record, the buffers and the title alone.
+// Shared by the fuzzer and the robustness unit tests.
+#pragma once
+
+#include <sanitizer/asan_interface.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/filter_api.h"
+#include "host/module.h"
+#include "host/track_set.h"
+#include "platform/fake_platform.h"
+#include "standin/standin_host.h"
+
+namespace frame_contract {
+
+constexpr int NO_FAILURE = -1;
+
+struct frame_case {
+    int w = 0, h = 0, max_w = 0, max_h = 0;  // the record's sizes, as the host passes them
+    int track[TRACK_N] = {1, 256, 256, 256};
+    int track_s[TRACK_N] = {1, 0, 0, 0};
+    int track_e[TRACK_N] = {9, 4096, 4096, 4096};
+    bool saving = false;
+    bool tables_released = false;       // func_exit ran before the frame
+    int failing_allocation = NO_FAILURE;  // index of the frame's allocation that fails
+    std::vector<PIXEL_YC> pixels;       // repeated over every source cell; empty: all zero
+};
+
+inline bool same_pixel(const PIXEL_YC& a, const PIXEL_YC& b) {
+    return a.y == b.y && a.cb == b.cb && a.cr == b.cr;
+}
+
+// The track's value clamped to its minimum and then to its maximum.
+inline int clamped_track(const frame_case& c, int i) {
+    int v = c.track[i];
+    if (v < c.track_s[i]) v = c.track_s[i];
+    if (c.track_e[i] < v) v = c.track_e[i];
+    return v;
+}
+
+// Enlargement factor of a mode; 0 for a value that names no mode.
+inline int factor_of(int mode) { return mode >= 1 && mode <= 9 ? 2 + (mode - 1) / 3 : 0; }
+
+inline bool is_hq_mode(int mode) { return mode == 3 || mode == 6 || mode == 9; }
+
+// The frame's sizes as the contract reads them: capacity below 0 counts as
+// 0, the picture is clamped to the capacity.
+struct clamped_sizes {
+    int cap_w, cap_h, w, h;
+};
+
+inline clamped_sizes clamp_sizes(const frame_case& c) {
+    clamped_sizes s;
+    s.cap_w = std::max(c.max_w, 0);
+    s.cap_h = std::max(c.max_h, 0);
+    s.w = std::clamp(c.w, 0, s.cap_w);
+    s.h = std::clamp(c.h, 0, s.cap_h);
+    return s;
+}
+
+inline int enlarged(int n, int size, int capacity) {
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{n} * size, capacity));
+}
+
+// A frame buffer between two guard zones. The guards take 48 bytes, so the
+// buffer starts 8-byte aligned and AddressSanitizer can poison the guards
+// exactly: a read or write there stops the run.
+class guarded_buffer {
+public:
+    static constexpr std::size_t GUARD_CELLS = 8;
+
+    guarded_buffer(std::size_t cells, PIXEL_YC guard)
+        : cells_(cells), storage_(cells + 2 * GUARD_CELLS, guard) {}
+    PIXEL_YC* data() { return storage_.data() + GUARD_CELLS; }
+    const std::vector<PIXEL_YC>& storage() const { return storage_; }
+    void poison_guards() { set_guards_poisoned(true); }
+    void unpoison_guards() { set_guards_poisoned(false); }
+
+private:
+    void set_guards_poisoned(bool poisoned) {
+        const std::size_t bytes = GUARD_CELLS * sizeof(PIXEL_YC);
+        PIXEL_YC* const front = storage_.data();
+        PIXEL_YC* const back = data() + cells_;
+        if (poisoned) {
+            ASAN_POISON_MEMORY_REGION(front, bytes);
+            ASAN_POISON_MEMORY_REGION(back, bytes);
+        } else {
+            ASAN_UNPOISON_MEMORY_REGION(front, bytes);
+            ASAN_UNPOISON_MEMORY_REGION(back, bytes);
+        }
+    }
+
+    std::size_t cells_;
+    std::vector<PIXEL_YC> storage_;
+};
+
+inline PIXEL_YC complement(const PIXEL_YC& p) {
+    return PIXEL_YC{static_cast<short>(~p.y), static_cast<short>(~p.cb), static_cast<short>(~p.cr)};
+}
+
+// Source cell i; with `vary_outside`, the cells outside the picture are
+// complemented, which must not change the output.
+inline PIXEL_YC source_cell(const frame_case& c, const clamped_sizes& s, std::size_t i,
+                            bool vary_outside) {
+    const PIXEL_YC p = c.pixels.empty() ? PIXEL_YC{0, 0, 0} : c.pixels[i % c.pixels.size()];
+    const int x = static_cast<int>(i % static_cast<std::size_t>(s.cap_w));
+    const int y = static_cast<int>(i / static_cast<std::size_t>(s.cap_w));
+    const bool in_picture = x < s.w && y < s.h;
+    return vary_outside && !in_picture ? complement(p) : p;
+}
+
+// A pixel that no source cell holds (in either variant) and no hq output
+// can hold (its cr lies far outside the colour range): a destination cell
+// or guard that keeps it was not written.
+inline PIXEL_YC untouched_pixel(const frame_case& c, const clamped_sizes& s) {
+    std::vector<bool> used(65536, false);
+    const std::size_t cells = static_cast<std::size_t>(s.cap_w) * s.cap_h;
+    for (std::size_t i = 0; i < cells; ++i)
+        for (bool vary : {false, true})
+            used[static_cast<std::uint16_t>(source_cell(c, s, i, vary).cr)] = true;
+    int cr = -32768;
+    while (used[static_cast<std::uint16_t>(cr)]) ++cr;
+    return PIXEL_YC{-21846, 21845, static_cast<short>(cr)};
+}
+
+inline std::string describe(const frame_case& c, int mode) {
+    std::ostringstream out;
+    out << "mode " << mode << " (track " << c.track[0] << " in " << c.track_s[0] << ".."
+        << c.track_e[0] << "), picture " << c.w << "x" << c.h << " in " << c.max_w << "x"
+        << c.max_h << (c.saving ? ", saving" : "") << (c.tables_released ? ", no tables" : "")
+        << ", failing allocation " << c.failing_allocation << ": ";
+    return out.str();
+}
+
+struct frame_run {
+    std::string breach;                // empty when the contract held
+    std::vector<PIXEL_YC> destination;  // the destination buffer with its guards
+};
+
+// Runs the case once and checks everything but the independence from the
+// cells outside the picture.
+inline frame_run run_frame(standin_host& host, const frame_case& c, bool vary_outside) {
+    const clamped_sizes s = clamp_sizes(c);
+    const int mode = clamped_track(c, 0);
+    const std::size_t cells = static_cast<std::size_t>(s.cap_w) * s.cap_h;
+    const PIXEL_YC untouched = untouched_pixel(c, s);
+    guarded_buffer src(cells, untouched), dst(cells, untouched);
+    for (std::size_t i = 0; i < cells; ++i) src.data()[i] = source_cell(c, s, i, vary_outside);
+    const std::vector<PIXEL_YC> src_before = src.storage();
+
+    int* const table_s = host.filter.track_s;
+    int* const table_e = host.filter.track_e;
+    int track_s[TRACK_N], track_e[TRACK_N];
+    std::copy(c.track_s, c.track_s + TRACK_N, track_s);
+    std::copy(c.track_e, c.track_e + TRACK_N, track_e);
+    std::copy(c.track, c.track + TRACK_N, host.track.begin());
+    host.filter.track_s = track_s;
+    host.filter.track_e = track_e;
+    host.saving = c.saving;
+    host.info.ycp_edit = src.data();
+    host.info.ycp_temp = dst.data();
+    host.info.w = c.w;
+    host.info.h = c.h;
+    host.info.max_w = c.max_w;
+    host.info.max_h = c.max_h;
+
+    fake_platform_reset();
+    if (c.tables_released) standin_exit(host);
+    if (c.failing_allocation != NO_FAILURE) fake_fail_allocation(c.failing_allocation);
+    FILTER_PROC_INFO before;
+    std::memcpy(&before, &host.info, sizeof before);
+    const int allocations_before = fake_allocation_count();
+    const int live_before = fake_live_allocations();
+
+    src.poison_guards();
+    dst.poison_guards();
+    const BOOL result = standin_process(host);
+    src.unpoison_guards();
+    dst.unpoison_guards();
+
+    const int allocations = fake_allocation_count() - allocations_before;
+    const int leaked = fake_live_allocations() - live_before;
+    const std::size_t titles = fake_window_titles().size();
+    host.filter.track_s = table_s;
+    host.filter.track_e = table_e;
+    fake_platform_reset();  // a planned failure that the frame left unused must not hit the tables
+    if (c.tables_released) GetFilterTable();
+
+    frame_run run;
+    run.destination = dst.storage();
+    const std::string what = describe(c, mode);
+    auto breach = [&](const std::string& text) {
+        run.breach = what + text;
+        return run;
+    };
+
+    if (!std::equal(src.storage().begin(), src.storage().end(), src_before.begin(), same_pixel))
+        return breach("the source buffer or its guards were written");
+    if (leaked != 0) return breach("a temporary image was not released");
+    const bool allocation_failed =
+        c.failing_allocation != NO_FAILURE && c.failing_allocation < allocations;
+    const bool must_fail = allocation_failed || (c.tables_released && is_hq_mode(mode));
+
+    FILTER_PROC_INFO expected;
+    std::memcpy(&expected, &before, sizeof expected);
+    int out_w = 0, out_h = 0;  // the destination area that may be written
+    if (must_fail) {
+        if (result != 0) return breach("the frame succeeded though it could not be done");
+        if (titles != 0) return breach("a failed frame wrote the title");
+    } else {
+        if (result != 1) return breach("the frame failed");
+        if (titles != (c.saving ? 0u : 1u)) return breach("wrong number of titles written");
+        expected.ycp_edit = before.ycp_temp;
+        expected.ycp_temp = before.ycp_edit;
+        const int n = factor_of(mode);
+        if (n != 0) {
+            out_w = enlarged(n, s.w, s.cap_w);
+            out_h = enlarged(n, s.h, s.cap_h);
+            expected.w = out_w;
+            expected.h = out_h;
+        }
+    }
+    if (std::memcmp(&expected, &host.info, sizeof expected) != 0) {
+        std::ostringstream got;
+        got << "the record is not as expected: w " << host.info.w << " h " << host.info.h
+            << " (expected " << expected.w << " " << expected.h << ")"
+            << (host.info.ycp_edit == expected.ycp_edit ? "" : ", buffers not as expected");
+        return breach(got.str());
+    }
+
+    const std::size_t first = guarded_buffer::GUARD_CELLS;
+    for (std::size_t k = 0; k < run.destination.size(); ++k) {
+        const bool in_buffer = k >= first && k < first + cells;
+        const std::size_t i = k - first;
+        const bool inside = in_buffer && static_cast<int>(i % std::max(s.cap_w, 1)) < out_w &&
+                            static_cast<int>(i / std::max(s.cap_w, 1)) < out_h;
+        const bool written = !same_pixel(run.destination[k], untouched);
+        if (written != inside) {
+            std::ostringstream cell;
+            if (!in_buffer) cell << "a destination guard cell was written";
+            else
+                cell << "destination cell (" << i % s.cap_w << ", " << i / s.cap_w << ") "
+                     << (inside ? "inside" : "outside") << " the enlarged " << out_w << "x"
+                     << out_h << " picture was " << (written ? "written" : "not written");
+            return breach(cell.str());
+        }
+    }
+    return run;
+}
+
+// Runs the case twice, the second time with every source cell outside the
+// picture changed; returns an empty string when the contract held.
+inline std::string check_frame(standin_host& host, const frame_case& c) {
+    const frame_run plain = run_frame(host, c, false);
+    if (!plain.breach.empty()) return plain.breach;
+    const frame_run varied = run_frame(host, c, true);
+    if (!varied.breach.empty()) return varied.breach;
+    if (!std::equal(plain.destination.begin(), plain.destination.end(),
+                    varied.destination.begin(), same_pixel))
+        return describe(c, clamped_track(c, 0)) +
+               "the output depends on source cells outside the picture";
+    return "";
+}
+
+}  // namespace frame_contract
