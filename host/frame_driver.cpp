@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/frame_geometry.h"
 #include "host/image_size.h"
 #include "host/texts.h"
 #include "host/track_set.h"
@@ -16,10 +17,12 @@ namespace {
 
 constexpr int TITLE_SIZE = 256;
 
-// Scale2x twice through an intermediate frame of the host's capacity.
+// Scale2x twice through an intermediate frame of the host's capacity (a
+// negative capacity counts as 0, as in the scalers).
 int scale4x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
+    const frame_geometry g = read_geometry(fpip);
     std::size_t bytes = 0;
-    if (!image_bytes(fpip->max_w, fpip->max_h, sizeof(PIXEL_YC), &bytes)) return 0;
+    if (!image_bytes(g.max_w, g.max_h, sizeof(PIXEL_YC), &bytes)) return 0;
     auto* middle = static_cast<PIXEL_YC*>(platform_malloc(bytes));
     if (middle == nullptr) return 0;
     scale2x_frame(src, middle, fpip);
