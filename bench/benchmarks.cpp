@@ -99,7 +99,10 @@ void bench_hq_part(benchmark::State& state, const bench_source& source, int n, h
     const std::function<void()> steps[] = {
         [&] { yc_to_rgb565(host_src.data(), rgb565.data(), w, h, stride, n * h, w, h); },
         [&] { kernel(rgb565.data(), rgb32.data(), w, h, stride * 4); },
-        [&] { rgb32_to_yc(rgb32.data(), host_dst.data(), stride, n * h, stride, n * h, stride, n * h); },
+        [&] {
+            rgb32_to_yc(rgb32.data(), host_dst.data(), stride, n * h, stride, n * h, stride,
+                        n * h);
+        },
     };
     steps[0]();
     steps[1]();
@@ -137,6 +140,7 @@ void register_benchmarks(ratio_table& table, const std::vector<bench_source>& so
     for (int n = 2; n <= 4; ++n) {
         const std::string factor = std::to_string(n) + "x";
         const int hq_mode = 3 * (n - 1);
+        const std::string hq_name = mode_name(hq_mode);
         for (int column = 0; column < static_cast<int>(sources.size()); ++column) {
             const bench_source& s = sources[column];
             const std::string suffix = "/" + s.name;
@@ -146,17 +150,12 @@ void register_benchmarks(ratio_table& table, const std::vector<bench_source>& so
                 add_benchmark(table, std::string("mode/") + mode_name(mode) + suffix,
                               {std::to_string(mode) + " " + mode_name(mode), column, n},
                               [&s, mode, n](benchmark::State& st) { bench_mode(st, s, mode, n); });
-            for (hq_part part :
-                 {hq_part::conversion_in, hq_part::kernel, hq_part::conversion_out}) {
-                const std::string part_label = std::string(mode_name(hq_mode)) + ": " +
-                                               part_name(part, n);
-                add_benchmark(table, "part/" + std::string(mode_name(hq_mode)) + "/" +
-                                         part_name(part, n) + suffix,
-                              {part_label, column, n},
+            for (hq_part part : {hq_part::conversion_in, hq_part::kernel, hq_part::conversion_out})
+                add_benchmark(table, "part/" + hq_name + "/" + part_name(part, n) + suffix,
+                              {hq_name + ": " + part_name(part, n), column, n},
                               [&s, n, part](benchmark::State& st) {
                                   bench_hq_part(st, s, n, part);
                               });
-            }
         }
     }
 }
