@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/fake_platform.h"
 #include "platform/platform.h"
@@ -27,7 +28,11 @@ void* fake_allocate(std::size_t bytes) {
     if (s.fail_at >= 0 && index == s.fail_at) return nullptr;
     if (s.allocation_limit != 0 && bytes > s.allocation_limit) return nullptr;
     void* block = std::malloc(bytes == 0 ? 1 : bytes);
-    if (block != nullptr) ++s.live;
+    if (block == nullptr) return nullptr;
+    // Fresh blocks hold a pattern, so that reading what was never written
+    // shows in the results.
+    std::memset(block, 0xA5, bytes);
+    ++s.live;
     return block;
 }
 
