@@ -1,27 +1,33 @@
 // The published hq4x rule table, case group by case group in its own order.
-// Each cell is written as the published cell code (the number of the
-// PIXELrk_code macro), which names a blend by the cell's place in its
-// quarter of the block and by that quarter's corner roles: D the diagonal
-// neighbour, A and B the two edge neighbours, the roles of the hq2x cell at
-// the same corner (`corner_roles`). The edge cell on the A side lies along
-// neighbour A, the one on the B side along neighbour B.
+// Each cell is written as its published code, the number in the name of the
+// published PIXELrk_code macro. A code names a blend by the cell's place in
+// the quarter of the block at one corner, with that corner's roles as in the
+// hq2x table (`corner_roles`): D the diagonal neighbour, A and B the two edge
+// neighbours. The corner cell lies at the corner of the block, the A edge
+// cell along neighbour A, the B edge cell along neighbour B, and the inner
+// cell towards the centre:
 //
-//   corner               edge, A side             edge, B side             inner
-//   0  c5                0  c5                    0  c5                    0  c5
-//   11 Interp1(c5, cA)   10 Interp1(c5, cD)       10 Interp1(c5, cD)       30 Interp3(c5, cD)
-//   12 Interp1(c5, cB)   11 Interp1(c5, cA)       12 Interp1(c5, cB)       31 Interp3(c5, cA)
-//   20 Interp2(c5, cB, cA)  13 Interp1(cA, c5)    14 Interp1(cB, c5)       32 Interp3(c5, cB)
-//   50 Interp5(cB, cA)   21 Interp2(cA, c5, cB)   21 Interp2(cB, c5, cA)   70 Interp7(c5, cA, cB)
-//   80 Interp8(c5, cD)   32 Interp3(c5, cB)       31 Interp3(c5, cA)
-//   81 Interp8(c5, cA)   50 Interp5(cA, c5)       50 Interp5(cB, c5)
-//   82 Interp8(c5, cB)   60 Interp6(c5, cA, cB)   60 Interp6(c5, cB, cA)
-//                        61 Interp6(c5, cA, cD)   61 Interp6(c5, cB, cD)
-//                        81 Interp8(c5, cA)       82 Interp8(c5, cB)
-//                        83 Interp8(cA, cB)       83 Interp8(cB, cA)
+//   00 corner  01 B edge  02 A edge  03 corner     top left      D w1, A w4, B w2
+//   10 A edge  11 inner   12 inner   13 B edge     top right     D w3, A w2, B w6
+//   20 B edge  21 inner   22 inner   23 A edge     bottom left   D w7, A w8, B w4
+//   30 corner  31 A edge  32 B edge  33 corner     bottom right  D w9, A w6, B w8
 //
-// So cell 01 (top left quarter, B side: D w1, A w4, B w2) reads 82 as
-// Interp8(c5, c2) and 83 as Interp8(c2, c4). A conditional cell is
-// when(test, code if Diff reports a difference, code if not).
+//   corner                   A edge                   B edge                   inner
+//   0  c5                    0  c5                    0  c5                    0  c5
+//   11 Interp1(c5, cA)       10 Interp1(c5, cD)       10 Interp1(c5, cD)       30 Interp3(c5, cD)
+//   12 Interp1(c5, cB)       11 Interp1(c5, cA)       12 Interp1(c5, cB)       31 Interp3(c5, cA)
+//   20 Interp2(c5, cB, cA)   13 Interp1(cA, c5)       14 Interp1(cB, c5)       32 Interp3(c5, cB)
+//   50 Interp5(cB, cA)       21 Interp2(cA, c5, cB)   21 Interp2(cB, c5, cA)   70 Interp7(c5, cA, cB)
+//   80 Interp8(c5, cD)       32 Interp3(c5, cB)       31 Interp3(c5, cA)
+//   81 Interp8(c5, cA)       50 Interp5(cA, c5)       50 Interp5(cB, c5)
+//   82 Interp8(c5, cB)       60 Interp6(c5, cA, cB)   60 Interp6(c5, cB, cA)
+//                            61 Interp6(c5, cA, cD)   61 Interp6(c5, cB, cD)
+//                            81 Interp8(c5, cA)       82 Interp8(c5, cB)
+//                            83 Interp8(cA, cB)       83 Interp8(cB, cA)
+//
+// So in cell 01 code 82 is Interp8(c5, c2) and code 83 Interp8(c2, c4). A
+// conditional cell is when(test, code if Diff reports a difference, code if
+// not).
 #pragma once
 
 #include <array>
