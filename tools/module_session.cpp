@@ -27,7 +27,9 @@ int registered_index(const char* caption) {
     return track_index(filter_table.track_name, filter_table.track_n, caption);
 }
 
-int default_value(const char* caption) { return filter_table.track_default[registered_index(caption)]; }
+int default_value(const char* caption) {
+    return filter_table.track_default[registered_index(caption)];
+}
 
 }  // namespace
 
@@ -53,8 +55,8 @@ frame_capacity fitting_capacity(int mode, int width, int height) {
 std::string capacity_problem(frame_capacity capacity, int width, int height) {
     const std::string size = std::to_string(capacity.width) + "x" + std::to_string(capacity.height);
     if (std::int64_t{capacity.width} * capacity.height > MAX_CAPACITY_PIXELS)
-        return "capacity " + size + " exceeds the limit of " +
-               std::to_string(MAX_CAPACITY_PIXELS) + " pixels";
+        return "capacity " + size + " exceeds the limit of " + std::to_string(MAX_CAPACITY_PIXELS) +
+               " pixels";
     if (capacity.width < width || capacity.height < height)
         return "capacity " + size + " cannot hold the " + std::to_string(width) + "x" +
                std::to_string(height) + " picture";

@@ -62,8 +62,8 @@ void check_header(const std::string& path, const std::vector<unsigned char>& byt
         const std::uint32_t width = big_endian_32(bytes.data() + 16);
         const std::uint32_t height = big_endian_32(bytes.data() + 20);
         if (width == 0 || height == 0)
-            fail(path, "zero-sized image (" + std::to_string(width) + "x" +
-                           std::to_string(height) + ")");
+            fail(path,
+                 "zero-sized image (" + std::to_string(width) + "x" + std::to_string(height) + ")");
     }
 }
 
@@ -73,7 +73,9 @@ struct png_image_holder {
     ~png_image_holder() { png_image_free(&image); }
 };
 
-std::string libpng_reason(const png_image& image) { return parenthesised("libpng: ", image.message); }
+std::string libpng_reason(const png_image& image) {
+    return parenthesised("libpng: ", image.message);
+}
 
 // The file's permissions as a plain create would give them, not mkstemp's 0600.
 void set_default_permissions(int fd) {

@@ -1,28 +1,35 @@
 #include "tools/studio_color.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 // A channel's 8-bit code of YC zero and its code range for yc_range YC
 // steps; a deeper sample has the codes times 2^(depth - 8).
 struct channel_scale {
-    double zero, range, yc_range;
+    std::int64_t zero, range, yc_range;
 };
 constexpr channel_scale LUMA{16, 219, 4096};
 constexpr channel_scale CHROMA{128, 112, 2048};
 
+// numerator / denominator rounded to nearest, halves upward; denominator > 0.
+std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator) {
+    const std::int64_t twice = 2 * numerator + denominator;
+    const std::int64_t quotient = twice / (2 * denominator);
+    return twice % (2 * denominator) < 0 ? quotient - 1 : quotient;  // floor
+}
+
 short to_yc(std::uint16_t code, channel_scale c, int depth) {
-    const double unit = std::ldexp(1.0, depth - 8);
-    return static_cast<short>(std::lround((code - c.zero * unit) * c.yc_range / (c.range * unit)));
+    const std::int64_t unit = std::int64_t{1} << (depth - 8);
+    return static_cast<short>(
+        rounded_quotient((code - c.zero * unit) * c.yc_range, c.range * unit));
 }
 
 std::uint16_t to_code(short yc, channel_scale c, int depth) {
-    const double unit = std::ldexp(1.0, depth - 8);
-    const double code = yc * c.range * unit / c.yc_range + c.zero * unit;
-    const double top = std::ldexp(1.0, depth) - 1;
-    return static_cast<std::uint16_t>(std::lround(std::clamp(code, 0.0, top)));
+    const std::int64_t unit = std::int64_t{1} << (depth - 8);
+    const std::int64_t code = rounded_quotient(yc * c.range * unit, c.yc_range) + c.zero * unit;
+    return static_cast<std::uint16_t>(
+        std::clamp<std::int64_t>(code, 0, (std::int64_t{1} << depth) - 1));
 }
 
 }  // namespace

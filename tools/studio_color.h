@@ -4,7 +4,8 @@
 // -2048..2048; a depth of 16 bits scales those codes by 256. Codes outside
 // the nominal ranges map to y beyond 0..4096 and come back unchanged.
 // Every 8-bit code survives the round trip; at 16 bits the YC scale is
-// the coarser one, so a code comes back within 7 of its value.
+// the coarser one, so a code comes back within 7 of its value. Results
+// are rounded to nearest, halves upward, in exact integer arithmetic.
 #pragma once
 
 #include <cstdint>

@@ -26,8 +26,7 @@ std::uint32_t platform_tick_count() {
 
 void platform_set_window_text(HWND /*window*/, const char* text) { last_title() = text; }
 
-int platform_message_box(HWND /*owner*/, const char* text, const char* title,
-                         unsigned /*style*/) {
+int platform_message_box(HWND /*owner*/, const char* text, const char* title, unsigned /*style*/) {
     std::fprintf(stderr, "dotmag: %s: %s\n", title, text);
     return 1;  // IDOK
 }

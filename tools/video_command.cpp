@@ -63,8 +63,8 @@ void run_video_command(const tool_arguments& arguments) {
 
     const y4m_format& in_format = header.format;
     const int mode = arguments.settings.mode;
-    const frame_capacity capacity = arguments.capacity.value_or(
-        fitting_capacity(mode, in_format.width, in_format.height));
+    const frame_capacity capacity =
+        arguments.capacity.value_or(fitting_capacity(mode, in_format.width, in_format.height));
     y4m_format out_format = in_format;
     out_format.width = enlarged_extent(mode_factor(mode), in_format.width, capacity.width);
     out_format.height = enlarged_extent(mode_factor(mode), in_format.height, capacity.height);
@@ -92,12 +92,12 @@ void run_video_command(const tool_arguments& arguments) {
             frame_failure(input_name, number, "the module reported a size other than the stream's");
         encode_frame(out_format, enlarged, &frame.data);
         if (number == 1)
-            output.check(write_text(output.get(), format_y4m_header(header, out_format.width,
-                                                                    out_format.height)));
+            output.check(write_text(
+                output.get(), format_y4m_header(header, out_format.width, out_format.height)));
         output.check(write_frame(output.get(), frame));
         count_frame(progress, tool_last_window_title());
     }
     if (!output.file)  // a stream without frames still gets its header
-        output.check(write_text(output.get(), format_y4m_header(header, out_format.width,
-                                                                out_format.height)));
+        output.check(write_text(output.get(),
+                                format_y4m_header(header, out_format.width, out_format.height)));
 }

@@ -15,7 +15,7 @@ struct colour_space {
 };
 
 constexpr colour_space COLOUR_SPACES[] = {
-    {"420jpeg", y4m_chroma::c420, 8}, {"420paldv", y4m_chroma::c420, 8},
+    {"420jpeg", y4m_chroma::c420, 8},  {"420paldv", y4m_chroma::c420, 8},
     {"420mpeg2", y4m_chroma::c420, 8}, {"420", y4m_chroma::c420, 8},
     {"422", y4m_chroma::c422, 8},      {"444", y4m_chroma::c444, 8},
     {"444p16", y4m_chroma::c444, 16},
@@ -95,6 +95,7 @@ int chroma_height(const y4m_format& format) {
 
 std::size_t frame_bytes(const y4m_format& format) {
     const std::size_t luma = static_cast<std::size_t>(format.width) * format.height;
-    const std::size_t chroma = static_cast<std::size_t>(chroma_width(format)) * chroma_height(format);
+    const std::size_t chroma =
+        static_cast<std::size_t>(chroma_width(format)) * chroma_height(format);
     return (luma + 2 * chroma) * static_cast<std::size_t>(format.depth / 8);
 }

@@ -28,8 +28,10 @@ TEST(host_color, scale_of_black_white_and_the_primaries) {
         short y, cb, cr;
     };
     const anchor anchors[] = {
-        {{0, 0, 0}, 0, 0, 0},          {{255, 255, 255}, 4096, 0, 0},
-        {{128, 128, 128}, 2056, 0, 0}, {{0, 0, 255}, 467, 2048, -333},
+        {{0, 0, 0}, 0, 0, 0},
+        {{255, 255, 255}, 4096, 0, 0},
+        {{128, 128, 128}, 2056, 0, 0},
+        {{0, 0, 255}, 467, 2048, -333},
         {{255, 0, 0}, 1225, -691, 2048},
     };
     for (const anchor& a : anchors) {
@@ -88,8 +90,8 @@ TEST(studio_color, every_16_bit_code_comes_back_within_half_a_yc_step) {
     for (int code = 0; code < 65536; ++code) {
         const auto c = static_cast<std::uint16_t>(code);
         const studio_sample back = yc_to_studio(studio_to_yc({c, c, c}, 16), 16);
-        worst = std::max({worst, std::abs(back.y - code), std::abs(back.cb - code),
-                          std::abs(back.cr - code)});
+        worst = std::max(
+            {worst, std::abs(back.y - code), std::abs(back.cb - code), std::abs(back.cr - code)});
     }
     EXPECT_LE(worst, 7);
 }

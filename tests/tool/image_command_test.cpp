@@ -59,9 +59,9 @@ TEST_F(image_command, replication_modes_repeat_every_pixel_exactly) {
 }
 
 TEST_F(image_command, every_mode_writes_the_enlarged_size_and_shows_the_time) {
-    const std::pair<const char*, int> modes[] = {{"2x", 2},      {"scale2x", 2}, {"hq2x", 2},
-                                                 {"3x", 3},      {"scale3x", 3}, {"hq3x", 3},
-                                                 {"4x", 4},      {"scale4x", 4}, {"hq4x", 4}};
+    const std::pair<const char*, int> modes[] = {{"2x", 2}, {"scale2x", 2}, {"hq2x", 2},
+                                                 {"3x", 3}, {"scale3x", 3}, {"hq3x", 3},
+                                                 {"4x", 4}, {"scale4x", 4}, {"hq4x", 4}};
     for (const auto& [mode, n] : modes) {
         const tool_run r = run({"--mode", mode, "--tol-y=100", "--tol-cb", "0", "--tol-cr", "4096",
                                 path("in.png"), path("out.png")});
@@ -126,9 +126,9 @@ TEST_F(image_command, grey_and_palette_pictures_are_read_as_rgb) {
 
 // A PNG signature and an IHDR of 0 by 4 pixels.
 std::string zero_width_png() {
-    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                   'I', 'H', 'D', 'R', 0, 0, 0, 0, 0, 0, 0, 4, 8, 2, 0, 0, 0,
-                                   0, 0, 0, 0};
+    const unsigned char bytes[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,
+                                   13,   'I', 'H', 'D', 'R',  0,    0,    0,    0, 0, 0,
+                                   0,    4,   8,   2,   0,    0,    0,    0,    0, 0, 0};
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 

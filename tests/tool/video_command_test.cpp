@@ -50,7 +50,8 @@ std::string replicated(const std::string& frame, const y4m_format& in, int n) {
         for (int y = 0; y < to[p].height; ++y)
             for (int x = 0; x < to[p].width; ++x) {
                 const std::size_t i =
-                    plane_start + (static_cast<std::size_t>(y / n) * from[p].width + x / n) * sample;
+                    plane_start +
+                    (static_cast<std::size_t>(y / n) * from[p].width + x / n) * sample;
                 bytes += frame.substr(i, sample);
             }
         plane_start += static_cast<std::size_t>(from[p].width) * from[p].height * sample;
@@ -82,7 +83,9 @@ stream split_stream(const std::string& bytes, std::size_t frame_size) {
 
 const char* colour_tag(const y4m_format& f) {
     if (f.depth == 16) return "C444p16";
-    return f.chroma == y4m_chroma::c444 ? "C444" : f.chroma == y4m_chroma::c422 ? "C422" : "C420jpeg";
+    return f.chroma == y4m_chroma::c444   ? "C444"
+           : f.chroma == y4m_chroma::c422 ? "C422"
+                                          : "C420jpeg";
 }
 
 class video_command : public tool_test {
@@ -128,9 +131,9 @@ TEST_F(video_command, replication_is_exact) {
         int n;
     };
     const row rows[] = {
-        {{5, 3, y4m_chroma::c444, 8}, "2x", 2},  {{5, 3, y4m_chroma::c444, 8}, "3x", 3},
-        {{5, 3, y4m_chroma::c444, 8}, "4x", 4},  {{4, 3, y4m_chroma::c444, 16}, "3x", 3},
-        {{5, 3, y4m_chroma::c420, 8}, "2x", 2},  {{5, 3, y4m_chroma::c422, 8}, "4x", 4},
+        {{5, 3, y4m_chroma::c444, 8}, "2x", 2}, {{5, 3, y4m_chroma::c444, 8}, "3x", 3},
+        {{5, 3, y4m_chroma::c444, 8}, "4x", 4}, {{4, 3, y4m_chroma::c444, 16}, "3x", 3},
+        {{5, 3, y4m_chroma::c420, 8}, "2x", 2}, {{5, 3, y4m_chroma::c422, 8}, "4x", 4},
     };
     for (const row& r : rows) {
         const std::vector<std::string> frames = write_stream(r.format, 2);
@@ -166,7 +169,8 @@ TEST_F(video_command, truncated_last_frame_is_reported_after_the_whole_frames) {
     const tool_run r = run({"video", "--mode", "2x", path("in.y4m"), path("out.y4m")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "dotmag: " + path("in.y4m") + ": frame 3: truncated frame (40 of 45 bytes)\n");
-    const stream out = split_stream(read_file(path("out.y4m")), frame_bytes({10, 6, y4m_chroma::c444, 8}));
+    const stream out =
+        split_stream(read_file(path("out.y4m")), frame_bytes({10, 6, y4m_chroma::c444, 8}));
     EXPECT_EQ(out.header_line, "YUV4MPEG2 W10 H6 C444\n");
     ASSERT_EQ(out.frames.size(), 2u);
     EXPECT_TRUE(out.frames[0] == replicated(frames[0], format, 2));

@@ -10,8 +10,8 @@ namespace {
 
 TEST(y4m_header, keeps_every_tag_in_order_with_the_new_size) {
     y4m_header header;
-    ASSERT_EQ(parse_y4m_header("YUV4MPEG2 W320 H240 F30000:1001 It A10:11 C420mpeg2 XYSCSS=420MPEG2",
-                               &header),
+    ASSERT_EQ(parse_y4m_header(
+                  "YUV4MPEG2 W320 H240 F30000:1001 It A10:11 C420mpeg2 XYSCSS=420MPEG2", &header),
               "");
     EXPECT_EQ(header.format.width, 320);
     EXPECT_EQ(header.format.height, 240);
@@ -80,7 +80,7 @@ std::vector<unsigned char> random_bytes(std::size_t count, unsigned seed) {
 // allows.
 TEST(y4m_planes, a_frame_survives_decoding_and_encoding) {
     const y4m_format formats[] = {
-        {5, 3, y4m_chroma::c420, 8}, {5, 3, y4m_chroma::c422, 8}, {7, 4, y4m_chroma::c444, 8},
+        {5, 3, y4m_chroma::c420, 8}, {5, 3, y4m_chroma::c422, 8},  {7, 4, y4m_chroma::c444, 8},
         {1, 1, y4m_chroma::c420, 8}, {4, 2, y4m_chroma::c444, 16},
     };
     for (const y4m_format& format : formats) {
@@ -96,7 +96,8 @@ TEST(y4m_planes, a_frame_survives_decoding_and_encoding) {
             const int before = format.depth == 8 ? frame[i] : frame[i] | frame[i + 1] << 8;
             const int after = format.depth == 8 ? again[i] : again[i] | again[i + 1] << 8;
             EXPECT_NEAR(after, before, format.depth == 8 ? 0 : 7)
-                << format.width << "x" << format.height << " depth " << format.depth << " byte " << i;
+                << format.width << "x" << format.height << " depth " << format.depth << " byte "
+                << i;
         }
     }
 }
