@@ -59,7 +59,6 @@ void rewind_frame(standin_host& host, const bench_source& source) {
 void bench_mode(benchmark::State& state, const bench_source& source, int mode, int n) {
     standin_host host;
     standin_load(host, GetFilterTable());
-    host.saving = true;  // the platform stand-in keeps every title written while editing
     host.track[MODE_TRACK] = mode;
     standin_set_frame(host, source.w, source.h, n * source.w, n * source.h);
     place_picture(source, host.buffer_a.data(), n * source.w);
