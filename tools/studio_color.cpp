@@ -4,13 +4,14 @@
 
 namespace {
 
-// A channel's 8-bit code of YC zero and its code range for yc_range YC
+// A channel's 8-bit code of YC zero and its code range for 2^yc_bits YC
 // steps; a deeper sample has the codes times 2^(depth - 8).
 struct channel_scale {
-    std::int64_t zero, range, yc_range;
+    std::int64_t zero, range;
+    int yc_bits;
 };
-constexpr channel_scale LUMA{16, 219, 4096};
-constexpr channel_scale CHROMA{128, 112, 2048};
+constexpr channel_scale LUMA{16, 219, 12};
+constexpr channel_scale CHROMA{128, 112, 11};
 
 // numerator / denominator rounded to nearest, halves upward; denominator > 0.
 std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator) {
@@ -22,12 +23,15 @@ std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator) 
 short to_yc(std::uint16_t code, channel_scale c, int depth) {
     const std::int64_t unit = std::int64_t{1} << (depth - 8);
     return static_cast<short>(
-        rounded_quotient((code - c.zero * unit) * c.yc_range, c.range * unit));
+        rounded_quotient((code - c.zero * unit) * (std::int64_t{1} << c.yc_bits), c.range * unit));
 }
 
 std::uint16_t to_code(short yc, channel_scale c, int depth) {
     const std::int64_t unit = std::int64_t{1} << (depth - 8);
-    const std::int64_t code = rounded_quotient(yc * c.range * unit, c.yc_range) + c.zero * unit;
+    // Rounded division by 2^yc_bits, halves upward (>> floors).
+    const std::int64_t scaled = yc * c.range * unit;
+    const std::int64_t code =
+        ((scaled + (std::int64_t{1} << (c.yc_bits - 1))) >> c.yc_bits) + c.zero * unit;
     return static_cast<std::uint16_t>(
         std::clamp<std::int64_t>(code, 0, (std::int64_t{1} << depth) - 1));
 }

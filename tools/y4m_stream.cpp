@@ -30,8 +30,7 @@ std::string read_stream_header(std::FILE* in, y4m_header* header) {
     return parse_y4m_header(line, header);
 }
 
-frame_read read_frame(std::FILE* in, const y4m_format& format, y4m_frame* frame,
-                      std::string* problem) {
+frame_read read_frame_header(std::FILE* in, y4m_frame* frame, std::string* problem) {
     const line_read got = read_line(in, &frame->header_line);
     if (got == line_read::end) return frame_read::end;
     if (got == line_read::truncated) {
@@ -42,14 +41,17 @@ frame_read read_frame(std::FILE* in, const y4m_format& format, y4m_frame* frame,
         *problem = "no FRAME header where a frame should start";
         return frame_read::bad;
     }
+    return frame_read::frame;
+}
+
+frame_read read_frame_data(std::FILE* in, const y4m_format& format, y4m_frame* frame,
+                           std::string* problem) {
     frame->data.resize(frame_bytes(format));
     const std::size_t read = std::fread(frame->data.data(), 1, frame->data.size(), in);
-    if (read != frame->data.size()) {
-        *problem = "truncated frame (" + std::to_string(read) + " of " +
-                   std::to_string(frame->data.size()) + " bytes)";
-        return frame_read::bad;
-    }
-    return frame_read::frame;
+    if (read == frame->data.size()) return frame_read::frame;
+    *problem = "truncated frame (" + std::to_string(read) + " of " +
+               std::to_string(frame->data.size()) + " bytes)";
+    return frame_read::bad;
 }
 
 bool write_text(std::FILE* out, const std::string& text) {

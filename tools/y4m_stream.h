@@ -18,10 +18,14 @@ std::string read_stream_header(std::FILE* in, y4m_header* header);
 
 enum class frame_read { frame, end, bad };
 
-// Reads the next frame of the format. `end` at a clean end of the stream;
-// `bad` with the problem (truncated, not a frame header).
-frame_read read_frame(std::FILE* in, const y4m_format& format, y4m_frame* frame,
-                      std::string* problem);
+// Reads the next "FRAME" line into frame->header_line: `end` at a clean
+// end of the stream, `bad` with the problem.
+frame_read read_frame_header(std::FILE* in, y4m_frame* frame, std::string* problem);
+
+// Reads the frame's planes after its header: `frame`, or `bad` with the
+// problem when the stream ends first.
+frame_read read_frame_data(std::FILE* in, const y4m_format& format, y4m_frame* frame,
+                           std::string* problem);
 
 // Writes text or a whole frame and flushes it; false on a write error.
 bool write_text(std::FILE* out, const std::string& text);
