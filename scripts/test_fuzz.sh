@@ -16,7 +16,9 @@ export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 log=build/fuzz/fuzz.log
 status=0
-build/fuzz/fuzz/frame_fuzzer -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+# Inputs up to 1024 bytes (160 distinct pixels) from the start: more kinds
+# of neighbourhoods per run than growing the length slowly from the seeds.
+build/fuzz/fuzz/frame_fuzzer -max_total_time="$seconds" -max_len=1024 -len_control=0 -print_final_stats=1 \
   -artifact_prefix=build/fuzz/ "$corpus" >"$log" 2>&1 || status=$?
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
 if [ "$status" -ne 0 ]; then
