@@ -213,8 +213,12 @@ void check_repeated_requests(loaded_filter* f) {
           "after a repeated request with the caption rewritten, mode 4 still enlarges 3x");
 
     // Each request builds 512 KiB of tables: kept, 6000 of them would not fit
-    // a 32-bit process, and the hq modes would then fail.
+    // the 2 GB of a 32-bit process.
     for (int i = 0; i < 6000; ++i) f->get_filter_table();
+    const SIZE_T probe_bytes = SIZE_T{256} << 20;
+    void* probe = VirtualAlloc(nullptr, probe_bytes, MEM_RESERVE, PAGE_NOACCESS);
+    check(probe != nullptr, "after 6000 table requests 256 MB of address space is still free");
+    if (probe != nullptr) VirtualFree(probe, 0, MEM_RELEASE);
     small_frame hq(6, 5, 24, 20);
     check(process(f, 3, &hq.info) == 1 && exchanged(hq),
           "after 6000 table requests the hq modes still have their tables");
@@ -285,6 +289,17 @@ void check_box_watcher(HWND window) {
     forget_boxes();
 }
 
+// A crash ends the run at once with a clear failure instead of a debugger
+// waiting for a user.
+LONG WINAPI report_crash(EXCEPTION_POINTERS* exception) {
+    check(false, "the process crashed: exception 0x%08lx at %p",
+          static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode),
+          exception->ExceptionRecord->ExceptionAddress);
+    std::printf("winhost: %d passed, %d failed\n", checks_passed(), checks_failed());
+    std::fflush(stdout);
+    ExitProcess(3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -292,6 +307,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE\n", argv[0]);
         return 2;
     }
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    SetUnhandledExceptionFilter(report_crash);
     start_box_watcher();
     HWND window = create_settings_window(4);
     check(window != nullptr, "settings window created");
