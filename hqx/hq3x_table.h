@@ -55,23 +55,32 @@ constexpr std::array vocabulary = {
     macro{"PIXEL22_C", C(5)},
 };
 
-// The blend of macro PIXEL<rk>_<code> for cell r * 3 + k.
-constexpr blend code_blend(int cell, std::string_view code) {
-    const char digits[2] = {static_cast<char>('0' + cell / 3), static_cast<char>('0' + cell % 3)};
-    const std::string_view rk(digits, 2);
-    for (const macro& m : vocabulary) {
-        const std::string_view name = m.name;
-        if (name.substr(5, 2) == rk && name.size() == 8 + code.size() && name[7] == '_' &&
-            name.substr(8) == code)
-            return m.value;
-    }
-    throw "not an hq3x cell macro";  // a slip stops compilation
+// The codes that follow a cell's name in the macros; PIXEL11, the centre
+// cell's one macro, is filed under C.
+constexpr std::string_view CODES[] = {"C", "1", "3", "6", "1M", "1U", "1D", "1L", "1R", "2", "4", "5"};
+constexpr int CODE_COUNT = static_cast<int>(std::size(CODES));
+
+constexpr int code_index(std::string_view code) {
+    for (int i = 0; i < CODE_COUNT; ++i)
+        if (CODES[i] == code) return i;
+    throw "not an hq3x cell code";  // a slip stops compilation
 }
 
-constexpr blend centre_blend() {
-    for (const macro& m : vocabulary)
-        if (m.name == "PIXEL11") return m.value;
-    throw "PIXEL11 missing";
+// The vocabulary by cell r * 3 + k and code; a zero entry (a copy of
+// nothing) marks a code that the cell has no macro for.
+constexpr auto macro_blends = [] {
+    std::array<std::array<blend, CODE_COUNT>, 9> out{};
+    for (const macro& m : vocabulary) {
+        const int cell = (m.name[5] - '0') * 3 + (m.name[6] - '0');
+        out[cell][code_index(m.name.size() > 8 ? m.name.substr(8) : "C")] = m.value;
+    }
+    return out;
+}();
+
+constexpr blend code_blend(int cell, std::string_view code) {
+    const blend b = macro_blends[cell][code_index(code)];
+    if (b.op == primitive::copy && b.a == 0) throw "not an hq3x cell macro";
+    return b;
 }
 
 // A cell as written in the table: a fixed code, or a test and two codes.
@@ -97,7 +106,7 @@ constexpr case_group<3> group(std::initializer_list<int> patterns, code_rule c00
     const code_rule written[8] = {c00, c01, c02, c10, c12, c20, c21, c22};
     const int cell_of[8] = {0, 1, 2, 3, 5, 6, 7, 8};
     rule_set<3> cells{};
-    cells[4] = fixed(centre_blend());
+    cells[4] = fixed(code_blend(4, "C"));
     for (int i = 0; i < 8; ++i) {
         const int cell = cell_of[i];
         cells[cell] = {written[i].test, code_blend(cell, written[i].differ),

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "hqx/luts.h"
+#include "hqx/primitives.h"
 #include "hqx/rule_table.h"
 
 namespace hqx::checks {
@@ -262,6 +265,118 @@ std::vector<std::string> corner_correspondence_violations(const pattern_table<N>
         }
     }
     return found;
+}
+
+// "" when nothing was found, else how much and the first finding.
+inline std::string summary(const std::vector<std::string>& found) {
+    return found.empty() ? "" : std::to_string(found.size()) + " found, first: " + found.front();
+}
+
+// Where a pattern's rule set differs from `expected`, cell by cell.
+template <int N>
+std::vector<std::string> rule_set_differences(const pattern_table<N>& table, int pattern,
+                                              const rule_set<N>& expected) {
+    std::vector<std::string> found;
+    for (int cell = 0; cell < N * N; ++cell) {
+        const cell_rule& got = table.rules[pattern][cell];
+        if (!same_rule(got, expected[cell]))
+            found.push_back("pattern " + std::to_string(pattern) + " cell " +
+                            std::to_string(cell / N) + std::to_string(cell % N) + ": expected " +
+                            describe(expected[cell]) + ", table has " + describe(got));
+    }
+    return found;
+}
+
+// The patterns in which a corner test of the hq2x and hq3x tables also
+// governs a further corner of the block, by that corner's place in
+// corner_cells (0 top left, 1 top right, 2 bottom left, 3 bottom right).
+inline const std::map<corner_test, std::map<int, std::set<int>>>& further_corner_patterns() {
+    static const std::map<corner_test, std::map<int, std::set<int>>> all = {
+        {corner_test::top_left, {{1, {14, 15, 142, 143, 207}}, {2, {42, 43, 170, 171, 187}}}},
+        {corner_test::top_right, {{0, {19, 23, 51, 55, 119}}, {3, {146, 150, 178, 182, 190}}}},
+        {corner_test::bottom_left, {{0, {73, 77, 105, 109, 125}}, {3, {200, 204, 232, 236, 238}}}},
+        {corner_test::bottom_right, {{1, {84, 85, 212, 213, 221}}, {2, {112, 113, 240, 241, 243}}}},
+    };
+    return all;
+}
+
+// Where a table departs from the grouping that the three published tables
+// share: 161 groups partitioning the 256 patterns (one of 16, 12 of four, 4
+// of three, 36 of two, 108 single), 157 distinct rule sets because the
+// single groups 167, 173, 181 and 229 repeat the groups of three, and 53,
+// 56, 42, 4 and 6 groups using no, one, two, three and four tests.
+template <int N, std::size_t G>
+std::vector<std::string> published_grouping_violations(const std::array<case_group<N>, G>& groups) {
+    std::vector<std::string> found;
+    auto expect = [&found](bool ok, const std::string& what) {
+        if (!ok) found.push_back(what);
+    };
+    const std::vector<std::vector<int>> patterns = group_patterns(groups);
+    std::vector<int> seen(256, 0);
+    for (const auto& ps : patterns)
+        for (int p : ps) ++seen[p];
+    for (int p = 0; p < 256; ++p)
+        expect(seen[p] == 1, "pattern " + std::to_string(p) + " is named " +
+                                 std::to_string(seen[p]) + " times");
+
+    const group_statistics s = statistics(groups);
+    expect(G == 161, std::to_string(G) + " groups");
+    expect(s.sizes == std::map<int, int>{{16, 1}, {4, 12}, {3, 4}, {2, 36}, {1, 108}},
+           "group sizes differ");
+    expect(s.distinct_rule_sets == 157, std::to_string(s.distinct_rule_sets) + " distinct rule sets");
+    expect(s.by_test_count == std::array<int, 5>{53, 56, 42, 4, 6}, "test counts differ");
+
+    auto index_of = [&patterns](std::vector<int> ps) {
+        std::sort(ps.begin(), ps.end());
+        const auto at = std::find(patterns.begin(), patterns.end(), ps);
+        return at == patterns.end() ? -1 : static_cast<int>(at - patterns.begin());
+    };
+    expect(index_of({0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165}) >= 0,
+           "no group of the 16 patterns without a differing edge neighbour");
+    const std::vector<int> threes[4] = {{7, 39, 135}, {41, 45, 169}, {148, 149, 180}, {224, 225, 228}};
+    const int repeats[4] = {167, 173, 181, 229};
+    for (int i = 0; i < 4; ++i) {
+        const int three = index_of(threes[i]), single = index_of({repeats[i]});
+        expect(three >= 0 && single >= 0 && same_rule_set<N>(groups[three].cells, groups[single].cells),
+               "pattern " + std::to_string(repeats[i]) + " does not repeat its group of three");
+    }
+    return found;
+}
+
+// An hq kernel's output worked out plainly from its table: the neighbours by
+// the edge rules, then every cell as a weighted sum in each channel.
+template <int N>
+std::vector<std::uint32_t> reference_frame(const pattern_table<N>& table,
+                                           const std::vector<std::uint16_t>& src, int w, int h) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(N * N) * w * h);
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            std::uint32_t n[10] = {};
+            for (int k = 1; k <= 9; ++k) {
+                const int x = std::clamp(i + (k - 1) % 3 - 1, 0, w - 1);
+                const int y = std::clamp(j + (k - 1) / 3 - 1, 0, h - 1);
+                n[k] = src[static_cast<std::size_t>(y) * w + x];
+            }
+            unsigned pattern = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                if (Diff(n[5], n[PATTERN_BITS[bit]]) != 0) pattern |= 1u << bit;
+            for (int cell = 0; cell < N * N; ++cell) {
+                const cell_rule& r = table.rules[pattern][cell];
+                const auto ops = test_operands(r.test);
+                const bool differs = r.test == corner_test::none || Diff(n[ops[0]], n[ops[1]]) != 0;
+                const weights wt = weights_of(differs ? r.differ : r.alike);
+                std::uint32_t value = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    std::uint32_t sum = 0;
+                    for (int k = 1; k <= 9; ++k)
+                        sum += static_cast<std::uint32_t>(wt.w[k]) * ((LUT16to32[n[k]] >> shift) & 0xFF);
+                    value |= (sum >> wt.shift) << shift;
+                }
+                out[static_cast<std::size_t>(N * j + cell / N) * N * w + N * i + cell % N] = value;
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace hqx::checks

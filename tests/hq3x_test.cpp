@@ -1,0 +1,310 @@
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "color/yc_rgb.h"
+#include "hqx/hq2x_table.h"
+#include "hqx/hq3x_table.h"
+#include "hqx/kernels.h"
+#include "tests/hqx_table_checks.h"
+#include "tests/module_fixture.h"
+
+namespace {
+
+using namespace hqx;
+using namespace hqx::checks;
+
+constexpr const pattern_table<3>& table = hq3x::kernel::table;
+constexpr corner_test TL = corner_test::top_left, TR = corner_test::top_right,
+                      BL = corner_test::bottom_left, BR = corner_test::bottom_right;
+
+// Cells are numbered row by row, so cell k - 1 lies towards neighbour wk.
+constexpr int CENTRE = 4;
+
+// A corner cell's roles: D the diagonal neighbour, A and B the edge
+// neighbours, and its corner test Diff(A, B).
+struct corner {
+    int cell, d, a, b;
+    corner_test test;
+};
+constexpr corner CORNERS[4] = {
+    {0, 1, 4, 2, TL}, {2, 3, 2, 6, TR}, {6, 7, 8, 4, BL}, {8, 9, 6, 8, BR}};
+
+// Edge cells and the edge neighbour on their side.
+constexpr int EDGE_NEIGHBOURS[4] = {2, 4, 6, 8};
+
+std::string at(int pattern, int cell) {
+    return "pattern " + std::to_string(pattern) + " cell " + std::to_string(cell / 3) +
+           std::to_string(cell % 3);
+}
+
+bool differs_from_centre(int pattern, int neighbour) {
+    return pattern & (1 << bit_of_neighbour(neighbour));
+}
+
+TEST(hq3x_table_test, the_groups_partition_the_patterns_as_published) {
+    EXPECT_EQ(summary(published_grouping_violations(hq3x::groups)), "");
+}
+
+TEST(hq3x_table_test, each_test_governs_its_corner_its_edges_and_a_further_corner_only_where_published) {
+    // By cell: the further corners that each test may govern, and where.
+    std::map<corner_test, std::map<int, std::set<int>>> further;
+    for (const auto& [t, by_corner] : further_corner_patterns())
+        for (const auto& [i, patterns] : by_corner) further[t][CORNERS[i].cell] = patterns;
+    for (int p = 0; p < 256; ++p) {
+        const rule_set<3>& rules = table.rules[p];
+        for (const corner& c : CORNERS) {
+            if (!tests_used<3>(rules).count(c.test)) continue;
+            EXPECT_EQ(rules[c.cell].test, c.test) << at(p, c.cell);
+            const bool both_edges = rules[c.a - 1].test == c.test && rules[c.b - 1].test == c.test;
+            for (int cell = 0; cell < 9; ++cell) {
+                if (rules[cell].test != c.test || cell == c.cell || cell == c.a - 1 ||
+                    cell == c.b - 1)
+                    continue;
+                const auto& by_cell = further.at(c.test);
+                const auto found = by_cell.find(cell);
+                EXPECT_TRUE(found != by_cell.end() && found->second.count(p) && both_edges)
+                    << at(p, cell) << " governed by test " << int(c.test);
+            }
+        }
+    }
+    for (const auto& [t, by_cell] : further)
+        for (const auto& [cell, patterns] : by_cell)
+            for (int p : patterns) EXPECT_EQ(table.rules[p][cell].test, t) << at(p, cell);
+}
+
+// The name of the value that `b` is among `values`, or "" when it is none.
+std::string value_name(std::initializer_list<std::pair<const char*, blend>> values, const blend& b) {
+    for (const auto& [name, v] : values)
+        if (same_value(v, b)) return name;
+    return "";
+}
+
+std::string corner_value(const corner& c, const blend& b) {
+    return value_name({{"c5", C(5)},
+                       {"Interp1 D", I1(5, c.d)},
+                       {"Interp1 A", I1(5, c.a)},
+                       {"Interp1 B", I1(5, c.b)},
+                       {"Interp2", I2(5, c.a, c.b)},
+                       {"Interp4", I4(5, c.a, c.b)},
+                       {"Interp5", I5(c.a, c.b)}},
+                      b);
+}
+
+std::string edge_value(int e, const blend& b) {
+    return value_name({{"c5", C(5)}, {"Interp1", I1(5, e)}, {"Interp3", I3(5, e)}, {"Interp1 E", I1(e, 5)}},
+                      b);
+}
+
+TEST(hq3x_table_test, cells_take_only_their_own_values_in_the_published_pairs) {
+    std::set<std::string> own_corner_pairs, further_corner_pairs, edge_pairs;
+    for (int p = 0; p < 256; ++p) {
+        const rule_set<3>& rules = table.rules[p];
+        EXPECT_TRUE(same_rule(rules[CENTRE], fixed(C(5)))) << at(p, CENTRE);
+        for (const corner& c : CORNERS) {
+            const cell_rule& r = rules[c.cell];
+            const std::string differ = corner_value(c, r.differ), alike = corner_value(c, r.alike);
+            EXPECT_NE(differ, "") << at(p, c.cell) << ": " << describe(r.differ);
+            EXPECT_NE(alike, "") << at(p, c.cell) << ": " << describe(r.alike);
+            if (r.test == c.test) own_corner_pairs.insert(differ + " / " + alike);
+            else if (r.test != corner_test::none) further_corner_pairs.insert(differ + " / " + alike);
+        }
+        // An edge cell keeps the centre where its neighbour differs from it
+        // and blends towards the neighbour where not; only in the first case
+        // may a test choose a blend.
+        for (int e : EDGE_NEIGHBOURS) {
+            const cell_rule& r = rules[e - 1];
+            const std::string differ = edge_value(e, r.differ), alike = edge_value(e, r.alike);
+            EXPECT_NE(differ, "") << at(p, e - 1) << ": " << describe(r.differ);
+            EXPECT_NE(alike, "") << at(p, e - 1) << ": " << describe(r.alike);
+            if (r.test != corner_test::none) edge_pairs.insert(differ + " / " + alike);
+            EXPECT_EQ(differ, differs_from_centre(p, e) ? "c5" : "Interp1") << at(p, e - 1);
+        }
+    }
+    const std::set<std::string> own = {"c5 / Interp4",        "c5 / Interp2",
+                                       "c5 / Interp5",        "Interp1 D / Interp2",
+                                       "Interp1 D / Interp4", "Interp1 D / Interp5"};
+    EXPECT_EQ(own_corner_pairs, own);
+    EXPECT_EQ(further_corner_pairs, (std::set<std::string>{"Interp1 A / Interp2", "Interp1 B / Interp2"}));
+    EXPECT_EQ(edge_pairs, (std::set<std::string>{"c5 / Interp3", "c5 / Interp1", "c5 / Interp1 E"}));
+}
+
+TEST(hq3x_table_test, the_table_has_the_squares_eight_symmetries) {
+    EXPECT_EQ(summary(symmetry_violations(table)), "");
+}
+
+void expect_rules(int pattern, const rule_set<3>& expected) {
+    EXPECT_EQ(summary(rule_set_differences(table, pattern, expected)), "");
+}
+
+TEST(hq3x_table_test, telling_rule_sets_value_by_value) {
+    const cell_rule c5 = fixed(C(5));
+    for (int p : {0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165})
+        expect_rules(p, {fixed(I2(5, 4, 2)), fixed(I1(5, 2)), fixed(I2(5, 2, 6)),
+                         fixed(I1(5, 4)), c5, fixed(I1(5, 6)),
+                         fixed(I2(5, 8, 4)), fixed(I1(5, 8)), fixed(I2(5, 6, 8))});
+    for (int p : {10, 138})
+        expect_rules(p, {when(TL, I1(5, 1), I4(5, 4, 2)), when(TL, C(5), I3(5, 2)), fixed(I1(5, 3)),
+                         when(TL, C(5), I3(5, 4)), c5, fixed(I1(5, 6)),
+                         fixed(I1(5, 7)), fixed(I1(5, 8)), fixed(I2(5, 6, 8))});
+    for (int p : {19, 51})
+        expect_rules(p, {when(TR, I1(5, 4), I2(5, 4, 2)), when(TR, C(5), I1(2, 5)),
+                         when(TR, I1(5, 3), I5(2, 6)),
+                         fixed(I1(5, 4)), c5, when(TR, C(5), I1(5, 6)),
+                         fixed(I2(5, 8, 4)), fixed(I1(5, 8)), fixed(I1(5, 9))});
+    for (int p : {23, 55})
+        expect_rules(p, {when(TR, I1(5, 4), I2(5, 4, 2)), when(TR, C(5), I1(2, 5)),
+                         when(TR, C(5), I5(2, 6)),
+                         fixed(I1(5, 4)), c5, when(TR, C(5), I1(5, 6)),
+                         fixed(I2(5, 8, 4)), fixed(I1(5, 8)), fixed(I1(5, 9))});
+    for (int p : {26, 31})
+        expect_rules(p, {when(TL, C(5), I4(5, 4, 2)), c5, when(TR, C(5), I4(5, 2, 6)),
+                         when(TL, C(5), I3(5, 4)), c5, when(TR, C(5), I3(5, 6)),
+                         fixed(I1(5, 7)), fixed(I1(5, 8)), fixed(I1(5, 9))});
+    expect_rules(90, {when(TL, I1(5, 1), I2(5, 4, 2)), c5, when(TR, I1(5, 3), I2(5, 2, 6)),
+                      c5, c5, c5,
+                      when(BL, I1(5, 7), I2(5, 8, 4)), c5, when(BR, I1(5, 9), I2(5, 6, 8))});
+    expect_rules(127, {when(TL, C(5), I2(5, 4, 2)), when(TL, C(5), I3(5, 2)),
+                       when(TR, C(5), I4(5, 2, 6)),
+                       when(TL, C(5), I3(5, 4)), c5, when(TR, C(5), I3(5, 6)),
+                       when(BL, C(5), I4(5, 8, 4)), when(BL, C(5), I3(5, 8)), fixed(I1(5, 9))});
+    expect_rules(255, {when(TL, C(5), I2(5, 4, 2)), c5, when(TR, C(5), I2(5, 2, 6)),
+                       c5, c5, c5,
+                       when(BL, C(5), I2(5, 8, 4)), c5, when(BR, C(5), I2(5, 6, 8))});
+}
+
+// The hq3x corner that corresponds to the hq2x cell at the same corner. A
+// fixed blend of the diagonal and one edge neighbour becomes Interp1
+// towards the diagonal; other fixed values stay. Where a test chooses, the
+// value on a difference stays, and the blend towards the two edge neighbours
+// takes the hq3x kind of the same strength: Interp2 becomes Interp4,
+// Interp9 becomes Interp5, and Interp6, Interp7 and Interp10 become Interp2.
+cell_rule corresponding_corner(const cell_rule& r, const corner& c) {
+    constexpr blend NONE = {primitive::copy, 0, 0, 0};  // matches no table value
+    if (r.test == corner_test::none) {
+        const bool diagonal_and_edge = r.differ.op == primitive::interp2 && weights_of(r.differ).w[c.d] > 0;
+        return fixed(diagonal_and_edge ? I1(5, c.d) : r.differ);
+    }
+    const weights drawn = weights_of(r.alike);
+    for (int k = 1; k <= 9; ++k)
+        if ((drawn.w[k] > 0) != (k == 5 || k == c.a || k == c.b)) return when(r.test, r.differ, NONE);
+    switch (r.alike.op) {
+        case primitive::interp2: return when(r.test, r.differ, I4(5, c.a, c.b));
+        case primitive::interp9: return when(r.test, r.differ, I5(c.a, c.b));
+        case primitive::interp6:
+        case primitive::interp7:
+        case primitive::interp10: return when(r.test, r.differ, I2(5, c.a, c.b));
+        default: return when(r.test, r.differ, NONE);
+    }
+}
+
+TEST(hq3x_table_test, each_pattern_keeps_the_hq2x_corners_with_the_corresponding_blends) {
+    EXPECT_EQ(group_patterns(hq3x::groups), group_patterns(hq2x::groups));
+    const pattern_table<2>& small = hq2x::kernel::table;
+    for (int p = 0; p < 256; ++p) {
+        for (int i = 0; i < 4; ++i) {
+            const cell_rule expected = corresponding_corner(small.rules[p][i], CORNERS[i]);
+            const cell_rule& got = table.rules[p][CORNERS[i].cell];
+            EXPECT_TRUE(same_rule(got, expected))
+                << at(p, CORNERS[i].cell) << ": hq2x " << describe(small.rules[p][i]) << ", hq3x "
+                << describe(got);
+        }
+        EXPECT_EQ(tests_used<3>(table.rules[p]), tests_used<2>(small.rules[p])) << "pattern " << p;
+    }
+}
+
+// Host pixels whose RGB565 values are black, white, red, grey, and two that
+// Diff finds alike with black and with grey without being equal to them.
+constexpr PIXEL_YC BLACK = {0, 0, 0}, WHITE = {4096, 0, 0}, RED = {1225, -691, 2048},
+                   GREY = {2048, 0, 0}, NEAR_BLACK = {200, 0, 0}, NEAR_GREY = {2150, 0, 0};
+
+class hq3x_kernel_test : public module_test_base {
+protected:
+    void SetUp() override {
+        module_test_base::SetUp();
+        set_mode(6);
+    }
+    // Runs mode 6 and checks that the picture is the enlarged one cut at the
+    // capacity, with every cell beyond it untouched.
+    void expect_enlarged(int w, int h, int max_w, int max_h, const std::vector<PIXEL_YC>& expected) {
+        ASSERT_EQ(standin_process(host), 1);
+        ASSERT_EQ(host.info.w, std::min(3 * w, max_w));
+        ASSERT_EQ(host.info.h, std::min(3 * h, max_h));
+        for (int y = 0; y < max_h; ++y) {
+            for (int x = 0; x < max_w; ++x) {
+                const bool inside = x < host.info.w && y < host.info.h;
+                ASSERT_EQ(standin_pixel(host, x, y),
+                          inside ? expected[static_cast<std::size_t>(y) * 3 * w + x] : SENTINEL)
+                    << w << "x" << h << " at " << x << "," << y;
+            }
+        }
+    }
+    static PIXEL_YC through_rgb(std::uint32_t rgb32) { return rgb32_pixel_to_yc(rgb32); }
+};
+
+TEST_F(hq3x_kernel_test, an_image_of_one_colour_and_a_single_pixel_keep_their_colour) {
+    set_picture(7, 5, 23, 16, [](int, int) { return WHITE; });
+    expect_enlarged(7, 5, 23, 16, std::vector<PIXEL_YC>(21 * 15, through_rgb(0x00F8FCF8)));
+    set_picture(1, 1, 4, 3, [](int, int) { return RED; });
+    expect_enlarged(1, 1, 4, 3, std::vector<PIXEL_YC>(9, through_rgb(0x00F80000)));
+}
+
+TEST_F(hq3x_kernel_test, pattern_ten_blends_only_where_its_corner_is_alike) {
+    // w2 and w4 of the middle pixel differ from it; they are alike (both
+    // black) or not (w4 red).
+    for (const PIXEL_YC w4 : {BLACK, RED}) {
+        set_picture(3, 3, 9, 9, [&](int x, int y) {
+            if (x == 1 && y == 0) return BLACK;
+            if (x == 0 && y == 1) return w4;
+            return WHITE;
+        });
+        ASSERT_EQ(standin_process(host), 1);
+        const bool alike = w4 == BLACK;
+        std::vector<PIXEL_YC> block(9, through_rgb(0x00F8FCF8));
+        if (alike) {
+            block[0] = through_rgb(0x001F1F1F);  // red 31, green 31, blue 31
+            block[1] = block[3] = through_rgb(0x00D9DCD9);  // red 217, green 220, blue 217
+        }
+        for (int cell = 0; cell < 9; ++cell)
+            EXPECT_EQ(standin_pixel(host, 3 + cell % 3, 3 + cell / 3), block[cell])
+                << (alike ? "alike" : "unlike") << " cell " << cell;
+    }
+}
+
+TEST_F(hq3x_kernel_test, every_block_is_its_patterns_rule_set_also_on_thin_images) {
+    const PIXEL_YC palette[] = {BLACK, WHITE, RED, GREY, NEAR_BLACK, NEAR_GREY};
+    struct frame {
+        int w, h, max_w, max_h;
+    };
+    // Thin pictures, and a capacity that cuts the last blocks in both directions.
+    const frame frames[] = {{1, 6, 4, 20}, {6, 1, 20, 4}, {8, 7, 22, 20}};
+    std::mt19937 random(6);
+    for (const frame& f : frames) {
+        for (int round = 0; round < 30; ++round) {
+            std::vector<PIXEL_YC> picture(static_cast<std::size_t>(f.w) * f.h);
+            for (PIXEL_YC& p : picture) p = palette[random() % std::size(palette)];
+            set_picture(f.w, f.h, f.max_w, f.max_h,
+                        [&](int x, int y) { return picture[static_cast<std::size_t>(y) * f.w + x]; });
+            std::vector<std::uint16_t> rgb565;
+            for (const PIXEL_YC& p : picture) rgb565.push_back(yc_pixel_to_rgb565(p));
+            std::vector<PIXEL_YC> expected;
+            for (std::uint32_t c : reference_frame(table, rgb565, f.w, f.h))
+                expected.push_back(through_rgb(c));
+            expect_enlarged(f.w, f.h, f.max_w, f.max_h, expected);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST_F(hq3x_kernel_test, an_empty_image_writes_nothing) {
+    std::vector<std::uint32_t> dst(18, 0xDEADBEEF);
+    const std::uint16_t src[1] = {0xF800};
+    hq3x_32(src, dst.data(), 0, 3, 0);
+    hq3x_32(src, dst.data(), 3, 0, 36);
+    hq3x_32(src, dst.data(), -2, -2, -24);
+    for (std::uint32_t v : dst) EXPECT_EQ(v, 0xDEADBEEFu);
+}
+
+}  // namespace
