@@ -32,16 +32,17 @@ cp build/windows/dotmag.auf "$run/plugins2/"
 cp build/windows/tests/e2e/winhost.exe "$run/"
 build/win-reference/tests/e2e/dotmag_reference_frames "$run/reference_frames.bin"
 
-# A private 32-bit prefix in a Japanese locale (code page 932, as the
-# editor's users have), without the Mono and Gecko installers.
+# A private 32-bit prefix, without the Mono and Gecko installers.
 export WINEPREFIX="$root/build/windows/wineprefix" WINEARCH=win32 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "creating the Wine prefix (slow the first time)"
   timeout 600 xvfb-run -a sh -c 'wineboot --init && wineserver -w' >/dev/null 2>&1 ||
     echo "wineboot did not finish cleanly; trying the run anyway"
 fi
 
+# The test host runs in a Japanese locale: Wine's ANSI code page is then
+# 932, as on the editor users' Windows.
 cd "$run"
-timeout 600 xvfb-run -a sh -c \
-  'wine winhost.exe plugins plugins2 reference_frames.bin; status=$?; wineserver -w; exit $status'
+timeout 600 xvfb-run -a sh -c 'LC_ALL=ja_JP.UTF-8 wine winhost.exe plugins plugins2 reference_frames.bin
+  status=$?; wineserver -w; exit $status'
