@@ -57,7 +57,8 @@ constexpr std::array vocabulary = {
 
 // The codes that follow a cell's name in the macros; PIXEL11, the centre
 // cell's one macro, is filed under C.
-constexpr std::string_view CODES[] = {"C", "1", "3", "6", "1M", "1U", "1D", "1L", "1R", "2", "4", "5"};
+constexpr std::string_view CODES[] = {"C",  "1",  "3",  "6",  "1M", "1U",
+                                      "1D", "1L", "1R", "2",  "4",  "5"};
 constexpr int CODE_COUNT = static_cast<int>(std::size(CODES));
 
 constexpr int code_index(std::string_view code) {
@@ -88,7 +89,8 @@ struct code_rule {
     corner_test test = corner_test::none;
     std::string_view differ, alike;
     constexpr code_rule(const char* code) : differ(code), alike(code) {}  // NOLINT: table shorthand
-    constexpr code_rule(corner_test t, const char* d, const char* a) : test(t), differ(d), alike(a) {}
+    constexpr code_rule(corner_test t, const char* d, const char* a)
+        : test(t), differ(d), alike(a) {}
 };
 
 constexpr code_rule when(corner_test t, const char* differ, const char* alike) {

@@ -48,7 +48,7 @@ TEST(hq3x_table_test, the_groups_partition_the_patterns_as_published) {
     EXPECT_EQ(summary(published_grouping_violations(hq3x::groups)), "");
 }
 
-TEST(hq3x_table_test, each_test_governs_its_corner_its_edges_and_a_further_corner_only_where_published) {
+TEST(hq3x_table_test, each_test_governs_its_corner_its_edges_and_further_corners_where_published) {
     // By cell: the further corners that each test may govern, and where.
     std::map<corner_test, std::map<int, std::set<int>>> further;
     for (const auto& [t, by_corner] : further_corner_patterns())
@@ -76,7 +76,8 @@ TEST(hq3x_table_test, each_test_governs_its_corner_its_edges_and_a_further_corne
 }
 
 // The name of the value that `b` is among `values`, or "" when it is none.
-std::string value_name(std::initializer_list<std::pair<const char*, blend>> values, const blend& b) {
+std::string value_name(std::initializer_list<std::pair<const char*, blend>> values,
+                       const blend& b) {
     for (const auto& [name, v] : values)
         if (same_value(v, b)) return name;
     return "";
@@ -94,8 +95,8 @@ std::string corner_value(const corner& c, const blend& b) {
 }
 
 std::string edge_value(int e, const blend& b) {
-    return value_name({{"c5", C(5)}, {"Interp1", I1(5, e)}, {"Interp3", I3(5, e)}, {"Interp1 E", I1(e, 5)}},
-                      b);
+    return value_name(
+        {{"c5", C(5)}, {"Interp1", I1(5, e)}, {"Interp3", I3(5, e)}, {"Interp1 E", I1(e, 5)}}, b);
 }
 
 TEST(hq3x_table_test, cells_take_only_their_own_values_in_the_published_pairs) {
@@ -108,8 +109,10 @@ TEST(hq3x_table_test, cells_take_only_their_own_values_in_the_published_pairs) {
             const std::string differ = corner_value(c, r.differ), alike = corner_value(c, r.alike);
             EXPECT_NE(differ, "") << at(p, c.cell) << ": " << describe(r.differ);
             EXPECT_NE(alike, "") << at(p, c.cell) << ": " << describe(r.alike);
-            if (r.test == c.test) own_corner_pairs.insert(differ + " / " + alike);
-            else if (r.test != corner_test::none) further_corner_pairs.insert(differ + " / " + alike);
+            if (r.test == c.test)
+                own_corner_pairs.insert(differ + " / " + alike);
+            else if (r.test != corner_test::none)
+                further_corner_pairs.insert(differ + " / " + alike);
         }
         // An edge cell keeps the centre where its neighbour differs from it
         // and blends towards the neighbour where not; only in the first case
@@ -127,8 +130,10 @@ TEST(hq3x_table_test, cells_take_only_their_own_values_in_the_published_pairs) {
                                        "c5 / Interp5",        "Interp1 D / Interp2",
                                        "Interp1 D / Interp4", "Interp1 D / Interp5"};
     EXPECT_EQ(own_corner_pairs, own);
-    EXPECT_EQ(further_corner_pairs, (std::set<std::string>{"Interp1 A / Interp2", "Interp1 B / Interp2"}));
-    EXPECT_EQ(edge_pairs, (std::set<std::string>{"c5 / Interp3", "c5 / Interp1", "c5 / Interp1 E"}));
+    const std::set<std::string> further = {"Interp1 A / Interp2", "Interp1 B / Interp2"};
+    EXPECT_EQ(further_corner_pairs, further);
+    const std::set<std::string> edge = {"c5 / Interp3", "c5 / Interp1", "c5 / Interp1 E"};
+    EXPECT_EQ(edge_pairs, edge);
 }
 
 TEST(hq3x_table_test, the_table_has_the_squares_eight_symmetries) {
@@ -179,17 +184,19 @@ TEST(hq3x_table_test, telling_rule_sets_value_by_value) {
 // fixed blend of the diagonal and one edge neighbour becomes Interp1
 // towards the diagonal; other fixed values stay. Where a test chooses, the
 // value on a difference stays, and the blend towards the two edge neighbours
-// takes the hq3x kind of the same strength: Interp2 becomes Interp4,
-// Interp9 becomes Interp5, and Interp6, Interp7 and Interp10 become Interp2.
+// becomes the hq3x blend in the same order of the centre's share: Interp9
+// becomes Interp5, Interp2 Interp4, and Interp6, Interp7 and Interp10 Interp2.
 cell_rule corresponding_corner(const cell_rule& r, const corner& c) {
     constexpr blend NONE = {primitive::copy, 0, 0, 0};  // matches no table value
     if (r.test == corner_test::none) {
-        const bool diagonal_and_edge = r.differ.op == primitive::interp2 && weights_of(r.differ).w[c.d] > 0;
+        const bool diagonal_and_edge =
+            r.differ.op == primitive::interp2 && weights_of(r.differ).w[c.d] > 0;
         return fixed(diagonal_and_edge ? I1(5, c.d) : r.differ);
     }
     const weights drawn = weights_of(r.alike);
     for (int k = 1; k <= 9; ++k)
-        if ((drawn.w[k] > 0) != (k == 5 || k == c.a || k == c.b)) return when(r.test, r.differ, NONE);
+        if ((drawn.w[k] > 0) != (k == 5 || k == c.a || k == c.b))
+            return when(r.test, r.differ, NONE);
     switch (r.alike.op) {
         case primitive::interp2: return when(r.test, r.differ, I4(5, c.a, c.b));
         case primitive::interp9: return when(r.test, r.differ, I5(c.a, c.b));
@@ -228,7 +235,8 @@ protected:
     }
     // Runs mode 6 and checks that the picture is the enlarged one cut at the
     // capacity, with every cell beyond it untouched.
-    void expect_enlarged(int w, int h, int max_w, int max_h, const std::vector<PIXEL_YC>& expected) {
+    void expect_enlarged(int w, int h, int max_w, int max_h,
+                         const std::vector<PIXEL_YC>& expected) {
         ASSERT_EQ(standin_process(host), 1);
         ASSERT_EQ(host.info.w, std::min(3 * w, max_w));
         ASSERT_EQ(host.info.h, std::min(3 * h, max_h));
@@ -285,8 +293,9 @@ TEST_F(hq3x_kernel_test, every_block_is_its_patterns_rule_set_also_on_thin_image
         for (int round = 0; round < 30; ++round) {
             std::vector<PIXEL_YC> picture(static_cast<std::size_t>(f.w) * f.h);
             for (PIXEL_YC& p : picture) p = palette[random() % std::size(palette)];
-            set_picture(f.w, f.h, f.max_w, f.max_h,
-                        [&](int x, int y) { return picture[static_cast<std::size_t>(y) * f.w + x]; });
+            set_picture(f.w, f.h, f.max_w, f.max_h, [&](int x, int y) {
+                return picture[static_cast<std::size_t>(y) * f.w + x];
+            });
             std::vector<std::uint16_t> rgb565;
             for (const PIXEL_YC& p : picture) rgb565.push_back(yc_pixel_to_rgb565(p));
             std::vector<PIXEL_YC> expected;

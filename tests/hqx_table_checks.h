@@ -323,7 +323,8 @@ std::vector<std::string> published_grouping_violations(const std::array<case_gro
     expect(G == 161, std::to_string(G) + " groups");
     expect(s.sizes == std::map<int, int>{{16, 1}, {4, 12}, {3, 4}, {2, 36}, {1, 108}},
            "group sizes differ");
-    expect(s.distinct_rule_sets == 157, std::to_string(s.distinct_rule_sets) + " distinct rule sets");
+    expect(s.distinct_rule_sets == 157,
+           std::to_string(s.distinct_rule_sets) + " distinct rule sets");
     expect(s.by_test_count == std::array<int, 5>{53, 56, 42, 4, 6}, "test counts differ");
 
     auto index_of = [&patterns](std::vector<int> ps) {
@@ -333,11 +334,13 @@ std::vector<std::string> published_grouping_violations(const std::array<case_gro
     };
     expect(index_of({0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165}) >= 0,
            "no group of the 16 patterns without a differing edge neighbour");
-    const std::vector<int> threes[4] = {{7, 39, 135}, {41, 45, 169}, {148, 149, 180}, {224, 225, 228}};
+    const std::vector<int> threes[4] = {
+        {7, 39, 135}, {41, 45, 169}, {148, 149, 180}, {224, 225, 228}};
     const int repeats[4] = {167, 173, 181, 229};
     for (int i = 0; i < 4; ++i) {
         const int three = index_of(threes[i]), single = index_of({repeats[i]});
-        expect(three >= 0 && single >= 0 && same_rule_set<N>(groups[three].cells, groups[single].cells),
+        expect(three >= 0 && single >= 0 &&
+                   same_rule_set<N>(groups[three].cells, groups[single].cells),
                "pattern " + std::to_string(repeats[i]) + " does not repeat its group of three");
     }
     return found;
@@ -369,7 +372,8 @@ std::vector<std::uint32_t> reference_frame(const pattern_table<N>& table,
                 for (int shift = 0; shift < 24; shift += 8) {
                     std::uint32_t sum = 0;
                     for (int k = 1; k <= 9; ++k)
-                        sum += static_cast<std::uint32_t>(wt.w[k]) * ((LUT16to32[n[k]] >> shift) & 0xFF);
+                        sum += static_cast<std::uint32_t>(wt.w[k]) *
+                               ((LUT16to32[n[k]] >> shift) & 0xFF);
                     value |= (sum >> wt.shift) << shift;
                 }
                 out[static_cast<std::size_t>(N * j + cell / N) * N * w + N * i + cell % N] = value;
