@@ -134,9 +134,9 @@ inline PIXEL_YC untouched_pixel(const frame_case& c, const clamped_sizes& s) {
     return PIXEL_YC{-21846, 21845, static_cast<short>(cr)};
 }
 
-inline std::string describe(const frame_case& c, int mode) {
+inline std::string describe(const frame_case& c) {
     std::ostringstream out;
-    out << "mode " << mode << " (track " << c.track[0] << " in " << c.track_s[0] << ".."
+    out << "mode " << clamped_track(c, 0) << " (track " << c.track[0] << " in " << c.track_s[0] << ".."
         << c.track_e[0] << "), picture " << c.w << "x" << c.h << " in " << c.max_w << "x"
         << c.max_h << (c.saving ? ", saving" : "") << (c.tables_released ? ", no tables" : "")
         << ", failing allocation " << c.failing_allocation << ": ";
@@ -148,17 +148,19 @@ struct frame_run {
     std::vector<PIXEL_YC> destination;  // the destination buffer with its guards
 };
 
-// Runs the case once and checks everything but the independence from the
-// cells outside the picture.
-inline frame_run run_frame(standin_host& host, const frame_case& c, bool vary_outside) {
-    const clamped_sizes s = clamp_sizes(c);
-    const int mode = clamped_track(c, 0);
-    const std::size_t cells = static_cast<std::size_t>(s.cap_w) * s.cap_h;
-    const PIXEL_YC untouched = untouched_pixel(c, s);
-    guarded_buffer src(cells, untouched), dst(cells, untouched);
-    for (std::size_t i = 0; i < cells; ++i) src.data()[i] = source_cell(c, s, i, vary_outside);
-    const std::vector<PIXEL_YC> src_before = src.storage();
+// What one call of func_proc did, besides the buffers.
+struct frame_observation {
+    BOOL result;
+    FILTER_PROC_INFO before;  // the record as handed in
+    int allocations;          // allocations the frame attempted
+    int leaked;               // blocks still allocated afterwards
+    std::size_t titles;       // window titles written
+};
 
+// Hands the case to func_proc on the given buffers, the guards poisoned,
+// and puts the host back as it was loaded.
+inline frame_observation process(standin_host& host, const frame_case& c, guarded_buffer& src,
+                                 guarded_buffer& dst) {
     int* const table_s = host.filter.track_s;
     int* const table_e = host.filter.track_e;
     int track_s[TRACK_N], track_e[TRACK_N];
@@ -178,84 +180,110 @@ inline frame_run run_frame(standin_host& host, const frame_case& c, bool vary_ou
     fake_platform_reset();
     if (c.tables_released) standin_exit(host);
     if (c.failing_allocation != NO_FAILURE) fake_fail_allocation(c.failing_allocation);
-    FILTER_PROC_INFO before;
-    std::memcpy(&before, &host.info, sizeof before);
+    frame_observation seen;
+    std::memcpy(&seen.before, &host.info, sizeof seen.before);
     const int allocations_before = fake_allocation_count();
     const int live_before = fake_live_allocations();
-
     src.poison_guards();
     dst.poison_guards();
-    const BOOL result = standin_process(host);
+    seen.result = standin_process(host);
     src.unpoison_guards();
     dst.unpoison_guards();
+    seen.allocations = fake_allocation_count() - allocations_before;
+    seen.leaked = fake_live_allocations() - live_before;
+    seen.titles = fake_window_titles().size();
 
-    const int allocations = fake_allocation_count() - allocations_before;
-    const int leaked = fake_live_allocations() - live_before;
-    const std::size_t titles = fake_window_titles().size();
     host.filter.track_s = table_s;
     host.filter.track_e = table_e;
     fake_platform_reset();  // a planned failure that the frame left unused must not hit the tables
     if (c.tables_released) GetFilterTable();
+    return seen;
+}
 
-    frame_run run;
-    run.destination = dst.storage();
-    const std::string what = describe(c, mode);
-    auto breach = [&](const std::string& text) {
-        run.breach = what + text;
-        return run;
-    };
-
-    if (!std::equal(src.storage().begin(), src.storage().end(), src_before.begin(), same_pixel))
-        return breach("the source buffer or its guards were written");
-    if (leaked != 0) return breach("a temporary image was not released");
+// Checks the result, the title and the record; sets the destination area
+// that the frame may (and must) write.
+inline std::string outcome_breach(const frame_case& c, const frame_observation& seen,
+                                  const FILTER_PROC_INFO& after, int* out_w, int* out_h) {
+    const clamped_sizes s = clamp_sizes(c);
+    const int mode = clamped_track(c, 0);
+    if (seen.leaked != 0) return "a temporary image was not released";
     const bool allocation_failed =
-        c.failing_allocation != NO_FAILURE && c.failing_allocation < allocations;
+        c.failing_allocation != NO_FAILURE && c.failing_allocation < seen.allocations;
     const bool must_fail = allocation_failed || (c.tables_released && is_hq_mode(mode));
 
     FILTER_PROC_INFO expected;
-    std::memcpy(&expected, &before, sizeof expected);
-    int out_w = 0, out_h = 0;  // the destination area that may be written
+    std::memcpy(&expected, &seen.before, sizeof expected);
+    *out_w = 0;
+    *out_h = 0;
     if (must_fail) {
-        if (result != 0) return breach("the frame succeeded though it could not be done");
-        if (titles != 0) return breach("a failed frame wrote the title");
+        if (seen.result != 0) return "the frame succeeded though it could not be done";
+        if (seen.titles != 0) return "a failed frame wrote the title";
     } else {
-        if (result != 1) return breach("the frame failed");
-        if (titles != (c.saving ? 0u : 1u)) return breach("wrong number of titles written");
-        expected.ycp_edit = before.ycp_temp;
-        expected.ycp_temp = before.ycp_edit;
+        if (seen.result != 1) return "the frame failed";
+        if (seen.titles != (c.saving ? 0u : 1u)) return "wrong number of titles written";
+        expected.ycp_edit = seen.before.ycp_temp;
+        expected.ycp_temp = seen.before.ycp_edit;
         const int n = factor_of(mode);
         if (n != 0) {
-            out_w = enlarged(n, s.w, s.cap_w);
-            out_h = enlarged(n, s.h, s.cap_h);
-            expected.w = out_w;
-            expected.h = out_h;
+            *out_w = expected.w = enlarged(n, s.w, s.cap_w);
+            *out_h = expected.h = enlarged(n, s.h, s.cap_h);
         }
     }
-    if (std::memcmp(&expected, &host.info, sizeof expected) != 0) {
-        std::ostringstream got;
-        got << "the record is not as expected: w " << host.info.w << " h " << host.info.h
-            << " (expected " << expected.w << " " << expected.h << ")"
-            << (host.info.ycp_edit == expected.ycp_edit ? "" : ", buffers not as expected");
-        return breach(got.str());
-    }
+    if (std::memcmp(&expected, &after, sizeof expected) == 0) return "";
+    std::ostringstream text;
+    text << "the record is not as expected: w " << after.w << " h " << after.h << " (expected "
+         << expected.w << " " << expected.h << ")"
+         << (after.ycp_edit == expected.ycp_edit ? "" : ", buffers not as expected");
+    return text.str();
+}
 
+// Every cell of the first out_h rows' first out_w columns written, every
+// other cell and both guards as they were.
+inline std::string destination_breach(const std::vector<PIXEL_YC>& storage, const clamped_sizes& s,
+                                      int out_w, int out_h, const PIXEL_YC& untouched) {
     const std::size_t first = guarded_buffer::GUARD_CELLS;
-    for (std::size_t k = 0; k < run.destination.size(); ++k) {
-        const bool in_buffer = k >= first && k < first + cells;
-        const std::size_t i = k - first;
-        const bool inside = in_buffer && static_cast<int>(i % std::max(s.cap_w, 1)) < out_w &&
-                            static_cast<int>(i / std::max(s.cap_w, 1)) < out_h;
-        const bool written = !same_pixel(run.destination[k], untouched);
+    const std::size_t cells = static_cast<std::size_t>(s.cap_w) * s.cap_h;
+    for (std::size_t k = 0; k < storage.size(); ++k) {
+        const bool written = !same_pixel(storage[k], untouched);
+        if (k < first || k >= first + cells) {
+            if (written) return "a destination guard cell was written";
+            continue;
+        }
+        const int x = static_cast<int>((k - first) % s.cap_w);
+        const int y = static_cast<int>((k - first) / s.cap_w);
+        const bool inside = x < out_w && y < out_h;
         if (written != inside) {
-            std::ostringstream cell;
-            if (!in_buffer) cell << "a destination guard cell was written";
-            else
-                cell << "destination cell (" << i % s.cap_w << ", " << i / s.cap_w << ") "
-                     << (inside ? "inside" : "outside") << " the enlarged " << out_w << "x"
-                     << out_h << " picture was " << (written ? "written" : "not written");
-            return breach(cell.str());
+            std::ostringstream text;
+            text << "destination cell (" << x << ", " << y << ") " << (inside ? "inside" : "outside")
+                 << " the enlarged " << out_w << "x" << out_h << " picture was "
+                 << (written ? "written" : "not written");
+            return text.str();
         }
     }
+    return "";
+}
+
+// Runs the case once and checks everything but the independence from the
+// cells outside the picture.
+inline frame_run run_frame(standin_host& host, const frame_case& c, bool vary_outside) {
+    const clamped_sizes s = clamp_sizes(c);
+    const std::size_t cells = static_cast<std::size_t>(s.cap_w) * s.cap_h;
+    const PIXEL_YC untouched = untouched_pixel(c, s);
+    guarded_buffer src(cells, untouched), dst(cells, untouched);
+    for (std::size_t i = 0; i < cells; ++i) src.data()[i] = source_cell(c, s, i, vary_outside);
+    const std::vector<PIXEL_YC> src_before = src.storage();
+
+    const frame_observation seen = process(host, c, src, dst);
+
+    frame_run run;
+    run.destination = dst.storage();
+    int out_w = 0, out_h = 0;
+    if (!std::equal(src.storage().begin(), src.storage().end(), src_before.begin(), same_pixel))
+        run.breach = "the source buffer or its guards were written";
+    if (run.breach.empty()) run.breach = outcome_breach(c, seen, host.info, &out_w, &out_h);
+    if (run.breach.empty())
+        run.breach = destination_breach(run.destination, s, out_w, out_h, untouched);
+    if (!run.breach.empty()) run.breach = describe(c) + run.breach;
     return run;
 }
 
@@ -268,7 +296,7 @@ inline std::string check_frame(standin_host& host, const frame_case& c) {
     if (!varied.breach.empty()) return varied.breach;
     if (!std::equal(plain.destination.begin(), plain.destination.end(),
                     varied.destination.begin(), same_pixel))
-        return describe(c, clamped_track(c, 0)) +
+        return describe(c) +
                "the output depends on source cells outside the picture";
     return "";
 }
