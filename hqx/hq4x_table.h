@@ -12,18 +12,18 @@
 //   20 B edge  21 inner   22 inner   23 A edge     bottom left   D w7, A w8, B w4
 //   30 corner  31 A edge  32 B edge  33 corner     bottom right  D w9, A w6, B w8
 //
-//   corner                   A edge                   B edge                   inner
-//   0  c5                    0  c5                    0  c5                    0  c5
-//   11 Interp1(c5, cA)       10 Interp1(c5, cD)       10 Interp1(c5, cD)       30 Interp3(c5, cD)
-//   12 Interp1(c5, cB)       11 Interp1(c5, cA)       12 Interp1(c5, cB)       31 Interp3(c5, cA)
-//   20 Interp2(c5, cB, cA)   13 Interp1(cA, c5)       14 Interp1(cB, c5)       32 Interp3(c5, cB)
-//   50 Interp5(cB, cA)       21 Interp2(cA, c5, cB)   21 Interp2(cB, c5, cA)   70 Interp7(c5, cA, cB)
-//   80 Interp8(c5, cD)       32 Interp3(c5, cB)       31 Interp3(c5, cA)
-//   81 Interp8(c5, cA)       50 Interp5(cA, c5)       50 Interp5(cB, c5)
-//   82 Interp8(c5, cB)       60 Interp6(c5, cA, cB)   60 Interp6(c5, cB, cA)
-//                            61 Interp6(c5, cA, cD)   61 Interp6(c5, cB, cD)
-//                            81 Interp8(c5, cA)       82 Interp8(c5, cB)
-//                            83 Interp8(cA, cB)       83 Interp8(cB, cA)
+//   corner                  A edge                  B edge                  inner
+//   0  c5                   0  c5                   0  c5                   0  c5
+//   11 Interp1(c5, cA)      10 Interp1(c5, cD)      10 Interp1(c5, cD)      30 Interp3(c5, cD)
+//   12 Interp1(c5, cB)      11 Interp1(c5, cA)      12 Interp1(c5, cB)      31 Interp3(c5, cA)
+//   20 Interp2(c5, cB, cA)  13 Interp1(cA, c5)      14 Interp1(cB, c5)      32 Interp3(c5, cB)
+//   50 Interp5(cB, cA)      21 Interp2(cA, c5, cB)  21 Interp2(cB, c5, cA)  70 Interp7(c5, cA, cB)
+//   80 Interp8(c5, cD)      32 Interp3(c5, cB)      31 Interp3(c5, cA)
+//   81 Interp8(c5, cA)      50 Interp5(cA, c5)      50 Interp5(cB, c5)
+//   82 Interp8(c5, cB)      60 Interp6(c5, cA, cB)  60 Interp6(c5, cB, cA)
+//                           61 Interp6(c5, cA, cD)  61 Interp6(c5, cB, cD)
+//                           81 Interp8(c5, cA)      82 Interp8(c5, cB)
+//                           83 Interp8(cA, cB)      83 Interp8(cB, cA)
 //
 // So in cell 01 code 82 is Interp8(c5, c2) and code 83 Interp8(c2, c4). A
 // conditional cell is when(test, code if Diff reports a difference, code if

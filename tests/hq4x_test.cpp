@@ -38,33 +38,9 @@ std::set<int> drawn_neighbours(const blend& b) {
 }
 
 TEST(hq4x_table_test, the_groups_partition_the_patterns_as_published) {
-    std::vector<int> seen(256, 0);
-    for (const auto& ps : group_patterns(hq4x::groups))
-        for (int p : ps) ++seen[p];
-    for (int p = 0; p < 256; ++p) EXPECT_EQ(seen[p], 1) << "pattern " << p;
-
-    const group_statistics s = statistics(hq4x::groups);
-    EXPECT_EQ(hq4x::groups.size(), 161u);
-    const std::map<int, int> sizes = {{16, 1}, {4, 12}, {3, 4}, {2, 36}, {1, 108}};
-    EXPECT_EQ(s.sizes, sizes);
-    EXPECT_EQ(s.distinct_rule_sets, 157);
-    const std::array<int, 5> by_tests = {53, 56, 42, 4, 6};
-    EXPECT_EQ(s.by_test_count, by_tests);
-
-    const std::vector<std::vector<int>> groups = group_patterns(hq4x::groups);
-    auto has_group = [&](std::vector<int> ps) {
-        std::sort(ps.begin(), ps.end());
-        return std::find(groups.begin(), groups.end(), ps) != groups.end();
-    };
-    EXPECT_TRUE(has_group({0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165}));
-    const int threes[4][3] = {{7, 39, 135}, {41, 45, 169}, {148, 149, 180}, {224, 225, 228}};
-    const int repeats[4] = {167, 173, 181, 229};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(has_group({threes[i][0], threes[i][1], threes[i][2]}));
-        EXPECT_TRUE(has_group({repeats[i]}));
-        EXPECT_TRUE(same_rule_set<4>(table.rules[threes[i][0]], table.rules[repeats[i]]))
-            << "pattern " << repeats[i];
-    }
+    const std::vector<std::string> violations = published_grouping_violations(hq4x::groups);
+    EXPECT_TRUE(violations.empty()) << violations.size() << " violations, first: "
+                                    << (violations.empty() ? "" : violations.front());
 }
 
 // The cells that each corner test may govern: its own corner's quarter
@@ -82,7 +58,8 @@ TEST(hq4x_table_test, each_test_chooses_only_cells_at_its_corner_and_only_from_i
             const cell_rule& r = table.rules[p][cell];
             if (r.test == corner_test::none) continue;
             EXPECT_TRUE(GOVERNABLE.at(r.test).count(cell)) << at(p, cell) << ": " << describe(r);
-            EXPECT_FALSE(same_value(r.differ, r.alike)) << at(p, cell) << ": a test that chooses nothing";
+            EXPECT_FALSE(same_value(r.differ, r.alike))
+                << at(p, cell) << ": a test that chooses nothing";
             const auto edge = test_operands(r.test);
             const std::set<int> allowed = {edge[0], edge[1]};
             for (int k : drawn_neighbours(r.alike))
@@ -173,7 +150,9 @@ TEST(hq4x_table_test, telling_rule_sets_value_by_value) {
 // Cell rk of the 4 by 4 block lies in the quarter at the corner of hq2x
 // cell (r / 2)(k / 2).
 constexpr int quarter_of(int cell) { return (cell / 8) * 2 + cell % 4 / 2; }
-constexpr bool is_block_corner(int cell) { return cell == 0 || cell == 3 || cell == 12 || cell == 15; }
+constexpr bool is_block_corner(int cell) {
+    return cell == 0 || cell == 3 || cell == 12 || cell == 15;
+}
 
 const blend& outcome(const cell_rule& r, bool differ) { return differ ? r.differ : r.alike; }
 
@@ -194,7 +173,8 @@ TEST(hq4x_table_test, each_pattern_is_the_hq2x_rule_set_told_at_four_times_the_s
                 const blend& x = outcome(small, differ);
                 const blend& y = outcome(large, differ);
                 const std::set<int> drawn = drawn_neighbours(x), towards = drawn_neighbours(y);
-                EXPECT_TRUE(std::includes(drawn.begin(), drawn.end(), towards.begin(), towards.end()))
+                EXPECT_TRUE(
+                    std::includes(drawn.begin(), drawn.end(), towards.begin(), towards.end()))
                     << at(p, cell) << ": hq2x " << describe(x) << ", hq4x " << describe(y);
                 if (is_block_corner(cell)) {
                     EXPECT_EQ(towards.empty(), drawn.empty())
@@ -208,40 +188,6 @@ TEST(hq4x_table_test, each_pattern_is_the_hq2x_rule_set_told_at_four_times_the_s
 // RGB565 values.
 constexpr std::uint16_t BLACK = 0x0000, WHITE = 0xFFFF, RED = 0xF800, GREEN = 0x07E0,
                         BLUE = 0x001F, GREY = 0x8410;
-
-// The published kernel worked out plainly: neighbours by the edge rules,
-// then every cell of the pattern's rule set as a weighted sum per channel.
-std::vector<std::uint32_t> reference_hq4x(const std::vector<std::uint16_t>& src, int w, int h) {
-    std::vector<std::uint32_t> out(16 * static_cast<std::size_t>(w) * h);
-    for (int j = 0; j < h; ++j) {
-        for (int i = 0; i < w; ++i) {
-            std::uint32_t n[10] = {};
-            for (int k = 1; k <= 9; ++k) {
-                const int x = std::clamp(i + (k - 1) % 3 - 1, 0, w - 1);
-                const int y = std::clamp(j + (k - 1) / 3 - 1, 0, h - 1);
-                n[k] = src[static_cast<std::size_t>(y) * w + x];
-            }
-            unsigned pattern = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                if (Diff(n[5], n[PATTERN_BITS[bit]]) != 0) pattern |= 1u << bit;
-            for (int cell = 0; cell < 16; ++cell) {
-                const cell_rule& r = table.rules[pattern][cell];
-                const auto ops = test_operands(r.test);
-                const bool differs = r.test == corner_test::none || Diff(n[ops[0]], n[ops[1]]) != 0;
-                const weights wt = weights_of(differs ? r.differ : r.alike);
-                std::uint32_t value = 0;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    std::uint32_t sum = 0;
-                    for (int k = 1; k <= 9; ++k)
-                        sum += static_cast<std::uint32_t>(wt.w[k]) * ((LUT16to32[n[k]] >> shift) & 0xFF);
-                    value |= (sum >> wt.shift) << shift;
-                }
-                out[static_cast<std::size_t>(4 * j + cell / 4) * 4 * w + 4 * i + cell % 4] = value;
-            }
-        }
-    }
-    return out;
-}
 
 class hq4x_kernel_test : public module_test_base {
 protected:
@@ -271,9 +217,10 @@ TEST_F(hq4x_kernel_test, every_block_is_its_patterns_rule_set_also_on_thin_image
             std::vector<std::uint16_t> src(w * h);
             for (auto& v : src) v = colours[random() % std::size(colours)];
             const auto dst = run(src, w, h);
-            const auto expected = reference_hq4x(src, w, h);
+            const auto expected = reference_frame(table, src, w, h);
             for (std::size_t k = 0; k < expected.size(); ++k)
-                ASSERT_EQ(dst[k], expected[k]) << w << "x" << h << " round " << round << " value " << k;
+                ASSERT_EQ(dst[k], expected[k])
+                    << w << "x" << h << " round " << round << " value " << k;
             EXPECT_EQ(dst[expected.size()], GUARD);
         }
     }
