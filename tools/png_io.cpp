@@ -67,15 +67,82 @@ void check_header(const std::string& path, const std::vector<unsigned char>& byt
     }
 }
 
+// A read in progress: libpng reports errors here and longjmps out of
+// decode_png, whose frame holds nothing with a destructor.
+struct png_read_state {
+    const std::vector<unsigned char>* bytes;
+    std::size_t at = 0;
+    char message[200] = "";
+    bool too_large = false;
+    png_uint_32 width = 0, height = 0;
+    bool had_alpha = false;
+    std::vector<unsigned char> samples;  // 8-bit RGB, rows packed
+    std::vector<png_bytep> rows;
+};
+
+void read_from_memory(png_structp png, png_bytep out, png_size_t count) {
+    auto* state = static_cast<png_read_state*>(png_get_io_ptr(png));
+    if (count > state->bytes->size() - state->at) png_error(png, "the file ends early");
+    std::memcpy(out, state->bytes->data() + state->at, count);
+    state->at += count;
+}
+
+[[noreturn]] void keep_error(png_structp png, png_const_charp message) {
+    auto* state = static_cast<png_read_state*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void ignore_warning(png_structp, png_const_charp) {}
+
+// Any PNG as 8-bit RGB with the samples as stored: palette and grey
+// expanded, 16-bit samples scaled, alpha and transparency dropped, no
+// gamma applied.
+bool decode_png(png_structp png, png_infop info, png_read_state* state) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, state, read_from_memory);
+    png_read_info(png, info);
+    state->width = png_get_image_width(png, info);
+    state->height = png_get_image_height(png, info);
+    if (std::uint64_t{state->width} * state->height > MAX_PIXELS) {
+        state->too_large = true;
+        return false;
+    }
+    const png_byte colour_type = png_get_color_type(png, info);
+    state->had_alpha =
+        (colour_type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    png_set_scale_16(png);
+    png_set_packing(png);
+    png_set_palette_to_rgb(png);
+    png_set_expand_gray_1_2_4_to_8(png);
+    png_set_gray_to_rgb(png);
+    png_set_strip_alpha(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    if (row_bytes != std::size_t{state->width} * 3) png_error(png, "unexpected row layout");
+    state->samples.resize(row_bytes * state->height);
+    state->rows.resize(state->height);
+    for (png_uint_32 y = 0; y < state->height; ++y)
+        state->rows[y] = state->samples.data() + y * row_bytes;
+    png_read_image(png, state->rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+struct png_read_structs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~png_read_structs() { png_destroy_read_struct(&png, &info, nullptr); }
+};
+
 struct png_image_holder {
     png_image image{};
     png_image_holder() { image.version = PNG_IMAGE_VERSION; }
     ~png_image_holder() { png_image_free(&image); }
 };
 
-std::string libpng_reason(const png_image& image) {
-    return parenthesised("libpng: ", image.message);
-}
+std::string libpng_reason(const char* message) { return parenthesised("libpng: ", message); }
 
 // The file's permissions as a plain create would give them, not mkstemp's 0600.
 void set_default_permissions(int fd) {
@@ -89,31 +156,25 @@ void set_default_permissions(int fd) {
 rgb_image read_png(const std::string& path) {
     const std::vector<unsigned char> bytes = read_file(path);
     check_header(path, bytes);
-    png_image_holder holder;
-    png_image& image = holder.image;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        fail(path, "not a readable PNG " + libpng_reason(image));
-    if (std::uint64_t{image.width} * image.height > MAX_PIXELS)
-        fail(path, "image too large (" + std::to_string(image.width) + "x" +
-                       std::to_string(image.height) + ")");
+    png_read_state state;
+    state.bytes = &bytes;
+    png_read_structs structs;
+    structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, keep_error, ignore_warning);
+    if (structs.png != nullptr) structs.info = png_create_info_struct(structs.png);
+    if (structs.info == nullptr) fail(path, "out of memory");
+    if (!decode_png(structs.png, structs.info, &state)) {
+        if (state.too_large)
+            fail(path, "image too large (" + std::to_string(state.width) + "x" +
+                           std::to_string(state.height) + ")");
+        fail(path, "not a readable PNG " + libpng_reason(state.message));
+    }
 
     rgb_image result;
-    result.width = static_cast<int>(image.width);
-    result.height = static_cast<int>(image.height);
-    result.had_alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    // Read with alpha when there is one, so that libpng does not composite
-    // the colours onto a background; the alpha bytes are dropped below.
-    image.format = result.had_alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    std::vector<unsigned char> samples(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, samples.data(), 0, nullptr))
-        fail(path, "not a readable PNG " + libpng_reason(image));
-
-    const std::size_t channels = PNG_IMAGE_PIXEL_CHANNELS(image.format);
-    result.pixels.resize(std::size_t{image.width} * image.height);
-    for (std::size_t i = 0; i < result.pixels.size(); ++i) {
-        const unsigned char* s = samples.data() + i * channels;
-        result.pixels[i] = rgb8{s[0], s[1], s[2]};
-    }
+    result.width = static_cast<int>(state.width);
+    result.height = static_cast<int>(state.height);
+    result.had_alpha = state.had_alpha;
+    result.pixels.resize(std::size_t{state.width} * state.height);
+    std::memcpy(result.pixels.data(), state.samples.data(), state.samples.size());
     return result;
 }
 
@@ -139,7 +200,7 @@ void write_png(const std::string& path, const rgb_image& picture) {
     image.format = PNG_FORMAT_RGB;
     std::string problem;
     if (!png_image_write_to_stdio(&image, file, 0, picture.pixels.data(), 0, nullptr))
-        problem = libpng_reason(image);
+        problem = libpng_reason(image.message);
     else if (std::fflush(file) != 0)
         problem = system_reason();
     if (std::fclose(file) != 0 && problem.empty()) problem = system_reason();

@@ -1,5 +1,6 @@
-// PNG files in and out, through libpng's simplified interface. Any PNG
-// colour type is read as 8-bit RGB; an alpha channel is read and dropped.
+// PNG files in and out with libpng. Any PNG is read as 8-bit RGB with its
+// samples as stored (palette and grey expanded, 16-bit samples scaled, no
+// gamma applied); an alpha channel or transparency is dropped.
 #pragma once
 
 #include <string>

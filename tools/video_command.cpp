@@ -62,8 +62,8 @@ struct video_stream {
 };
 
 video_stream open_stream(const tool_arguments& arguments) {
-    video_stream s{stream_name(arguments.input, "standard input"), open_input(arguments.input),
-                   {}, {}, {}};
+    video_stream s{
+        stream_name(arguments.input, "standard input"), open_input(arguments.input), {}, {}, {}};
     const std::string problem = read_stream_header(s.file.get(), &s.header);
     if (!problem.empty()) throw tool_error(s.name + ": " + problem);
     const y4m_format& in = s.header.format;

@@ -102,7 +102,19 @@ TEST_F(image_command, alpha_is_dropped_with_a_note) {
     }
 }
 
-TEST_F(image_command, grey_and_palette_pictures_are_read_as_rgb) {
+// Samples are taken as stored: 16-bit ones scaled to 8 bits, with no
+// gamma conversion, whatever gamma the file declares.
+TEST_F(image_command, grey_palette_and_16_bit_pictures_are_read_as_rgb) {
+    png_image linear{};
+    linear.version = PNG_IMAGE_VERSION;
+    linear.width = 1;
+    linear.height = 1;
+    linear.format = PNG_FORMAT_LINEAR_RGB;
+    const png_uint_16 deep[] = {0x8080, 0x4040, 0xffff};
+    ASSERT_NE(png_image_write_to_file(&linear, path("deep.png").c_str(), 0, deep, 0, nullptr), 0);
+    ASSERT_EQ(run({path("deep.png"), path("deep-out.png")}).status, 0);
+    EXPECT_TRUE(same(at(read_png(path("deep-out.png")), 1, 1), rgb8{128, 64, 255}));
+
     write_png_as(path("grey.png"), 2, 1, PNG_FORMAT_GRAY, {0, 200});
     ASSERT_EQ(run({path("grey.png"), path("grey-out.png")}).status, 0);
     const rgb_image grey = read_png(path("grey-out.png"));
