@@ -38,9 +38,7 @@ std::set<int> drawn_neighbours(const blend& b) {
 }
 
 TEST(hq4x_table_test, the_groups_partition_the_patterns_as_published) {
-    const std::vector<std::string> violations = published_grouping_violations(hq4x::groups);
-    EXPECT_TRUE(violations.empty()) << violations.size() << " violations, first: "
-                                    << (violations.empty() ? "" : violations.front());
+    EXPECT_EQ(summary(published_grouping_violations(hq4x::groups)), "");
 }
 
 // The cells that each corner test may govern: its own corner's quarter
@@ -93,15 +91,11 @@ TEST(hq4x_table_test, cells_blend_with_the_centre_by_the_seven_primitives) {
 }
 
 TEST(hq4x_table_test, the_table_has_the_squares_eight_symmetries) {
-    const std::vector<std::string> violations = symmetry_violations(table);
-    EXPECT_TRUE(violations.empty()) << violations.size() << " violations, first: "
-                                    << (violations.empty() ? "" : violations.front());
+    EXPECT_EQ(summary(symmetry_violations(table)), "");
 }
 
 void expect_rules(int pattern, const rule_set<4>& expected) {
-    for (int cell = 0; cell < 16; ++cell)
-        EXPECT_TRUE(same_rule(table.rules[pattern][cell], expected[cell]))
-            << at(pattern, cell) << ": " << describe(table.rules[pattern][cell]);
+    EXPECT_EQ(summary(rule_set_differences(table, pattern, expected)), "");
 }
 
 TEST(hq4x_table_test, telling_rule_sets_value_by_value) {
