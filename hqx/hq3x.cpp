@@ -5,3 +5,11 @@
 void hq3x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL) {
     hqx::walk_frame<hqx::hq3x::kernel>(src, dst, width, height, BpL);
 }
+
+void hq3x_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
+              int width, int columns, std::uint32_t* out, std::ptrdiff_t stride) {
+    for (int i = 0; i < columns; ++i)
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) out[r * stride + 3 * i + k] = LUT16to32[row[i]];
+    (void)above, (void)below, (void)width;
+}

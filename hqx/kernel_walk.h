@@ -13,12 +13,20 @@
 
 namespace hqx {
 
-// The 3 by 3 neighbourhood of one source pixel: w[1..9] RGB565 values and
-// c[1..9] their colour values (index 0 unused).
+// The 3 by 3 neighbourhood of one source pixel: w[1..9] RGB565 values,
+// c[1..9] their colour values and yuv[1..9] their RGBtoYUV entries in
+// lanes (index 0 unused).
 struct neighbourhood {
     std::uint32_t w[10];
     std::uint32_t c[10];
+    std::uint64_t yuv[10];
 };
+
+// Diff of two neighbours, on their entries looked up once per pixel
+// (equal values have equal entries, so they never differ).
+inline bool differ(const neighbourhood& nb, int a, int b) {
+    return lanes_differ(nb.yuv[a], nb.yuv[b]) != 0;
+}
 
 // Neighbours in pattern bit order: bit 0 is w1, ..., bit 7 is w9.
 constexpr int PATTERN_NEIGHBOURS[8] = {1, 2, 3, 4, 6, 7, 8, 9};
@@ -26,7 +34,7 @@ constexpr int PATTERN_NEIGHBOURS[8] = {1, 2, 3, 4, 6, 7, 8, 9};
 inline unsigned pattern_of(const neighbourhood& nb) {
     unsigned pattern = 0;
     for (int bit = 0; bit < 8; ++bit)
-        if (Diff(nb.w[5], nb.w[PATTERN_NEIGHBOURS[bit]]) != 0) pattern |= 1u << bit;
+        pattern |= (differ(nb, 5, PATTERN_NEIGHBOURS[bit]) ? 1u : 0u) << bit;
     return pattern;
 }
 
@@ -80,17 +88,23 @@ inline void write_cells(const neighbourhood& nb, const bool* differs, std::uint3
      ...);
 }
 
+template <typename Kernel, int P, int T>
+inline bool corner_differs(const neighbourhood& nb) {
+    constexpr corner_test test = static_cast<corner_test>(T);
+    if constexpr (uses_test<Kernel::N>(pattern_rules<Kernel, P>::rules, test)) {
+        constexpr auto operands = test_operands(test);
+        return differ(nb, operands[0], operands[1]);
+    } else {
+        return false;
+    }
+}
+
 // Fills one block for pattern P; stride is the output row length in pixels.
 template <typename Kernel, int P>
 void write_block(const neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t stride) {
-    constexpr const rule_set<Kernel::N>& rules = pattern_rules<Kernel, P>::rules;
-    bool differs[5] = {false, false, false, false, false};
-    for (int t = 1; t <= 4; ++t) {
-        if (uses_test<Kernel::N>(rules, static_cast<corner_test>(t))) {
-            const auto operands = test_operands(static_cast<corner_test>(t));
-            differs[t] = Diff(nb.w[operands[0]], nb.w[operands[1]]) != 0;
-        }
-    }
+    const bool differs[5] = {false, corner_differs<Kernel, P, 1>(nb),
+                             corner_differs<Kernel, P, 2>(nb), corner_differs<Kernel, P, 3>(nb),
+                             corner_differs<Kernel, P, 4>(nb)};
     write_cells<Kernel, P>(nb, differs, out, stride,
                            std::make_index_sequence<Kernel::N * Kernel::N>());
 }
@@ -108,11 +122,48 @@ struct block_writers {
         make_block_writers<Kernel>(std::make_index_sequence<256>());
 };
 
-// Fills the block of one neighbourhood (w[] set, c[] looked up here).
+inline void dispatch(const neighbourhood& nb, const block_writer* writers, std::uint32_t* out,
+                     std::ptrdiff_t stride) {
+    writers[pattern_of(nb)](nb, out, stride);
+}
+
+// Fills the block of one neighbourhood (w[] set, c[] and yuv[] looked up here).
 template <typename Kernel>
 void write_neighbourhood(neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t stride) {
-    for (int k = 1; k <= 9; ++k) nb.c[k] = LUT16to32[nb.w[k]];
-    block_writers<Kernel>::table[pattern_of(nb)](nb, out, stride);
+    for (int k = 1; k <= 9; ++k) {
+        nb.c[k] = LUT16to32[nb.w[k]];
+        nb.yuv[k] = yuv_lanes(RGBtoYUV[nb.w[k]]);
+    }
+    dispatch(nb, block_writers<Kernel>::table.data(), out, stride);
+}
+
+// One column of a neighbourhood (rows above, centre, below), looked up once
+// and reused as the walk moves right.
+struct column {
+    std::uint32_t w[3], c[3];
+    std::uint64_t yuv[3];
+};
+
+inline column load_column(const std::uint16_t* above, const std::uint16_t* row,
+                          const std::uint16_t* below, int i) {
+    column col;
+    col.w[0] = above[i];
+    col.w[1] = row[i];
+    col.w[2] = below[i];
+    for (int r = 0; r < 3; ++r) {
+        col.c[r] = LUT16to32[col.w[r]];
+        col.yuv[r] = yuv_lanes(RGBtoYUV[col.w[r]]);
+    }
+    return col;
+}
+
+// Column k (0 left, 1 centre, 2 right) holds neighbours k + 1, k + 4, k + 7.
+inline void place_column(neighbourhood& nb, int k, const column& col) {
+    for (int r = 0; r < 3; ++r) {
+        nb.w[k + 1 + 3 * r] = col.w[r];
+        nb.c[k + 1 + 3 * r] = col.c[r];
+        nb.yuv[k + 1 + 3 * r] = col.yuv[r];
+    }
 }
 
 // One row of blocks: the first `columns` pixels of `row`, with the rows
@@ -121,20 +172,19 @@ void write_neighbourhood(neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t s
 template <typename Kernel>
 void walk_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
               int width, int columns, std::uint32_t* out, std::ptrdiff_t stride) {
+    if (columns <= 0) return;
+    const block_writer* writers = block_writers<Kernel>::table.data();
+    column centre = load_column(above, row, below, 0);
+    column left = centre;
     for (int i = 0; i < columns; ++i) {
-        const int left = i > 0 ? i - 1 : i;
-        const int right = i < width - 1 ? i + 1 : i;
+        const column right = i < width - 1 ? load_column(above, row, below, i + 1) : centre;
         neighbourhood nb;
-        nb.w[1] = above[left];
-        nb.w[2] = above[i];
-        nb.w[3] = above[right];
-        nb.w[4] = row[left];
-        nb.w[5] = row[i];
-        nb.w[6] = row[right];
-        nb.w[7] = below[left];
-        nb.w[8] = below[i];
-        nb.w[9] = below[right];
-        write_neighbourhood<Kernel>(nb, out + static_cast<std::ptrdiff_t>(Kernel::N) * i, stride);
+        place_column(nb, 0, left);
+        place_column(nb, 1, centre);
+        place_column(nb, 2, right);
+        dispatch(nb, writers, out + static_cast<std::ptrdiff_t>(Kernel::N) * i, stride);
+        left = centre;
+        centre = right;
     }
 }
 
