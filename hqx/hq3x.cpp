@@ -8,8 +8,5 @@ void hq3x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height
 
 void hq3x_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
               int width, int columns, std::uint32_t* out, std::ptrdiff_t stride) {
-    for (int i = 0; i < columns; ++i)
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 3; ++k) out[r * stride + 3 * i + k] = LUT16to32[row[i]];
-    (void)above, (void)below, (void)width;
+    hqx::walk_row<hqx::hq3x::kernel>(above, row, below, width, columns, out, stride);
 }

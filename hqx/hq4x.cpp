@@ -8,8 +8,5 @@ void hq4x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height
 
 void hq4x_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
               int width, int columns, std::uint32_t* out, std::ptrdiff_t stride) {
-    for (int i = 0; i < columns; ++i)
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k) out[r * stride + 4 * i + k] = LUT16to32[row[i]];
-    (void)above, (void)below, (void)width;
+    hqx::walk_row<hqx::hq4x::kernel>(above, row, below, width, columns, out, stride);
 }

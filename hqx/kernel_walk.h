@@ -14,11 +14,12 @@
 namespace hqx {
 
 // The 3 by 3 neighbourhood of one source pixel: w[1..9] RGB565 values,
-// c[1..9] their colour values and yuv[1..9] their RGBtoYUV entries in
-// lanes (index 0 unused).
+// c[1..9] their colour values, wide[1..9] those colours in lanes and
+// yuv[1..9] their RGBtoYUV entries in lanes (index 0 unused).
 struct neighbourhood {
     std::uint32_t w[10];
     std::uint32_t c[10];
+    std::uint64_t wide[10];
     std::uint64_t yuv[10];
 };
 
@@ -38,30 +39,43 @@ inline unsigned pattern_of(const neighbourhood& nb) {
     return pattern;
 }
 
+constexpr lane_weights weights_of(primitive op) {
+    switch (op) {
+        case primitive::interp3: return INTERP3_WEIGHTS;
+        case primitive::interp4: return INTERP4_WEIGHTS;
+        case primitive::interp6: return INTERP6_WEIGHTS;
+        case primitive::interp7: return INTERP7_WEIGHTS;
+        case primitive::interp8: return INTERP8_WEIGHTS;
+        case primitive::interp9: return INTERP9_WEIGHTS;
+        default: return INTERP10_WEIGHTS;
+    }
+}
+
 template <blend B>
-inline std::uint32_t evaluate(const std::uint32_t* c) {
+inline std::uint32_t evaluate(const neighbourhood& nb) {
     std::uint32_t out = 0;
-    if constexpr (B.op == primitive::copy) out = c[B.a];
-    else if constexpr (B.op == primitive::interp1) Interp1(&out, c[B.a], c[B.b]);
-    else if constexpr (B.op == primitive::interp2) Interp2(&out, c[B.a], c[B.b], c[B.c]);
-    else if constexpr (B.op == primitive::interp3) Interp3(&out, c[B.a], c[B.b]);
-    else if constexpr (B.op == primitive::interp4) Interp4(&out, c[B.a], c[B.b], c[B.c]);
-    else if constexpr (B.op == primitive::interp5) Interp5(&out, c[B.a], c[B.b]);
-    else if constexpr (B.op == primitive::interp6) Interp6(&out, c[B.a], c[B.b], c[B.c]);
-    else if constexpr (B.op == primitive::interp7) Interp7(&out, c[B.a], c[B.b], c[B.c]);
-    else if constexpr (B.op == primitive::interp8) Interp8(&out, c[B.a], c[B.b]);
-    else if constexpr (B.op == primitive::interp9) Interp9(&out, c[B.a], c[B.b], c[B.c]);
-    else if constexpr (B.op == primitive::interp10) Interp10(&out, c[B.a], c[B.b], c[B.c]);
+    if constexpr (B.op == primitive::copy) {
+        out = nb.c[B.a];
+    } else if constexpr (B.op == primitive::interp1) {
+        Interp1(&out, nb.c[B.a], nb.c[B.b]);
+    } else if constexpr (B.op == primitive::interp2) {
+        Interp2(&out, nb.c[B.a], nb.c[B.b], nb.c[B.c]);
+    } else if constexpr (B.op == primitive::interp5) {
+        Interp5(&out, nb.c[B.a], nb.c[B.b]);
+    } else {
+        // Per-channel primitives on the colours widened once per pixel.
+        out = blend_lanes<weights_of(B.op)>(nb.wide[B.a], nb.wide[B.b], nb.wide[B.c]);
+    }
     return out;
 }
 
 template <cell_rule R>
 inline std::uint32_t cell_value(const neighbourhood& nb, const bool* differs) {
     if constexpr (R.test == corner_test::none) {
-        return evaluate<R.differ>(nb.c);
+        return evaluate<R.differ>(nb);
     } else {
-        return differs[static_cast<int>(R.test)] ? evaluate<R.differ>(nb.c)
-                                                 : evaluate<R.alike>(nb.c);
+        return differs[static_cast<int>(R.test)] ? evaluate<R.differ>(nb)
+                                                 : evaluate<R.alike>(nb);
     }
 }
 
@@ -111,9 +125,18 @@ void write_block(const neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t str
 
 using block_writer = void (*)(const neighbourhood&, std::uint32_t*, std::ptrdiff_t);
 
+// The first pattern of P's case group: patterns of one group share their
+// rule set, and so one compiled block writer.
+template <typename Kernel>
+constexpr int group_representative(int p) {
+    for (int q = 0; q < p; ++q)
+        if (Kernel::table.group[q] == Kernel::table.group[p]) return q;
+    return p;
+}
+
 template <typename Kernel, std::size_t... P>
 constexpr std::array<block_writer, 256> make_block_writers(std::index_sequence<P...>) {
-    return {&write_block<Kernel, static_cast<int>(P)>...};
+    return {&write_block<Kernel, group_representative<Kernel>(static_cast<int>(P))>...};
 }
 
 template <typename Kernel>
@@ -127,13 +150,19 @@ inline void dispatch(const neighbourhood& nb, const block_writer* writers, std::
     writers[pattern_of(nb)](nb, out, stride);
 }
 
-// Fills the block of one neighbourhood (w[] set, c[] and yuv[] looked up here).
-template <typename Kernel>
-void write_neighbourhood(neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t stride) {
+// Looks up c[] and yuv[] for the RGB565 values w[].
+inline void look_up(neighbourhood& nb) {
     for (int k = 1; k <= 9; ++k) {
         nb.c[k] = LUT16to32[nb.w[k]];
+        nb.wide[k] = widen(nb.c[k]);
         nb.yuv[k] = yuv_lanes(RGBtoYUV[nb.w[k]]);
     }
+}
+
+// Fills the block of one neighbourhood whose w[] are set.
+template <typename Kernel>
+void write_neighbourhood(neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t stride) {
+    look_up(nb);
     dispatch(nb, block_writers<Kernel>::table.data(), out, stride);
 }
 
@@ -141,7 +170,7 @@ void write_neighbourhood(neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t s
 // and reused as the walk moves right.
 struct column {
     std::uint32_t w[3], c[3];
-    std::uint64_t yuv[3];
+    std::uint64_t wide[3], yuv[3];
 };
 
 inline column load_column(const std::uint16_t* above, const std::uint16_t* row,
@@ -152,6 +181,7 @@ inline column load_column(const std::uint16_t* above, const std::uint16_t* row,
     col.w[2] = below[i];
     for (int r = 0; r < 3; ++r) {
         col.c[r] = LUT16to32[col.w[r]];
+        col.wide[r] = widen(col.c[r]);
         col.yuv[r] = yuv_lanes(RGBtoYUV[col.w[r]]);
     }
     return col;
@@ -162,6 +192,7 @@ inline void place_column(neighbourhood& nb, int k, const column& col) {
     for (int r = 0; r < 3; ++r) {
         nb.w[k + 1 + 3 * r] = col.w[r];
         nb.c[k + 1 + 3 * r] = col.c[r];
+        nb.wide[k + 1 + 3 * r] = col.wide[r];
         nb.yuv[k + 1 + 3 * r] = col.yuv[r];
     }
 }

@@ -62,25 +62,43 @@ inline void Interp5(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
     *pc = (c1 + c2) >> 1;
 }
 
-// Per-channel forms.
+// Per-channel forms, on colours already widened to lanes: the weights of
+// the three operand positions and the shift.
+struct lane_weights {
+    int a, b, c, shift;
+};
+
+constexpr lane_weights INTERP3_WEIGHTS = {7, 1, 0, 3};
+constexpr lane_weights INTERP4_WEIGHTS = {2, 7, 7, 4};
+constexpr lane_weights INTERP6_WEIGHTS = {5, 2, 1, 3};
+constexpr lane_weights INTERP7_WEIGHTS = {6, 1, 1, 3};
+constexpr lane_weights INTERP8_WEIGHTS = {5, 3, 0, 3};
+constexpr lane_weights INTERP9_WEIGHTS = {2, 3, 3, 3};
+constexpr lane_weights INTERP10_WEIGHTS = {14, 1, 1, 4};
+
+template <lane_weights W>
+inline std::uint32_t blend_lanes(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+    return narrow(a * W.a + b * W.b + c * W.c, W.shift);
+}
+
 inline void Interp3(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
-    *pc = narrow(widen(c1) * 7 + widen(c2), 3);
+    *pc = blend_lanes<INTERP3_WEIGHTS>(widen(c1), widen(c2), 0);
 }
 inline void Interp4(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = narrow(widen(c1) * 2 + (widen(c2) + widen(c3)) * 7, 4);
+    *pc = blend_lanes<INTERP4_WEIGHTS>(widen(c1), widen(c2), widen(c3));
 }
 inline void Interp6(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = narrow(widen(c1) * 5 + widen(c2) * 2 + widen(c3), 3);
+    *pc = blend_lanes<INTERP6_WEIGHTS>(widen(c1), widen(c2), widen(c3));
 }
 inline void Interp7(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = narrow(widen(c1) * 6 + widen(c2) + widen(c3), 3);
+    *pc = blend_lanes<INTERP7_WEIGHTS>(widen(c1), widen(c2), widen(c3));
 }
 inline void Interp8(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
-    *pc = narrow(widen(c1) * 5 + widen(c2) * 3, 3);
+    *pc = blend_lanes<INTERP8_WEIGHTS>(widen(c1), widen(c2), 0);
 }
 inline void Interp9(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = narrow(widen(c1) * 2 + (widen(c2) + widen(c3)) * 3, 3);
+    *pc = blend_lanes<INTERP9_WEIGHTS>(widen(c1), widen(c2), widen(c3));
 }
 inline void Interp10(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = narrow(widen(c1) * 14 + widen(c2) + widen(c3), 4);
+    *pc = blend_lanes<INTERP10_WEIGHTS>(widen(c1), widen(c2), widen(c3));
 }
