@@ -5,3 +5,8 @@
 void hq2x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL) {
     hqx::walk_frame<hqx::hq2x::kernel>(src, dst, width, height, BpL);
 }
+
+void hq2x_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
+              int width, int columns, std::uint32_t* out, std::ptrdiff_t stride) {
+    hqx::walk_row<hqx::hq2x::kernel>(above, row, below, width, columns, out, stride);
+}

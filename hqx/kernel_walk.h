@@ -13,12 +13,21 @@
 
 namespace hqx {
 
-// The 3 by 3 neighbourhood of one source pixel: w[1..9] RGB565 values and
-// c[1..9] their colour values (index 0 unused).
+// The 3 by 3 neighbourhood of one source pixel: w[1..9] RGB565 values,
+// c[1..9] their colour values, wide[1..9] those colours in lanes and
+// yuv[1..9] their RGBtoYUV entries in lanes (index 0 unused).
 struct neighbourhood {
     std::uint32_t w[10];
     std::uint32_t c[10];
+    std::uint64_t wide[10];
+    std::uint64_t yuv[10];
 };
+
+// Diff of two neighbours, on their entries looked up once per pixel
+// (equal values have equal entries, so they never differ).
+inline bool differ(const neighbourhood& nb, int a, int b) {
+    return lanes_differ(nb.yuv[a], nb.yuv[b]) != 0;
+}
 
 // Neighbours in pattern bit order: bit 0 is w1, ..., bit 7 is w9.
 constexpr int PATTERN_NEIGHBOURS[8] = {1, 2, 3, 4, 6, 7, 8, 9};
@@ -26,34 +35,47 @@ constexpr int PATTERN_NEIGHBOURS[8] = {1, 2, 3, 4, 6, 7, 8, 9};
 inline unsigned pattern_of(const neighbourhood& nb) {
     unsigned pattern = 0;
     for (int bit = 0; bit < 8; ++bit)
-        if (Diff(nb.w[5], nb.w[PATTERN_NEIGHBOURS[bit]]) != 0) pattern |= 1u << bit;
+        pattern |= (differ(nb, 5, PATTERN_NEIGHBOURS[bit]) ? 1u : 0u) << bit;
     return pattern;
 }
 
+constexpr lane_weights weights_of(primitive op) {
+    switch (op) {
+        case primitive::interp3: return INTERP3_WEIGHTS;
+        case primitive::interp4: return INTERP4_WEIGHTS;
+        case primitive::interp6: return INTERP6_WEIGHTS;
+        case primitive::interp7: return INTERP7_WEIGHTS;
+        case primitive::interp8: return INTERP8_WEIGHTS;
+        case primitive::interp9: return INTERP9_WEIGHTS;
+        default: return INTERP10_WEIGHTS;
+    }
+}
+
 template <blend B>
-inline std::uint32_t evaluate(const std::uint32_t* c) {
+inline std::uint32_t evaluate(const neighbourhood& nb) {
     std::uint32_t out = 0;
-    if constexpr (B.op == primitive::copy) out = c[B.a];
-    else if constexpr (B.op == primitive::interp1) Interp1(&out, c[B.a], c[B.b]);
-    else if constexpr (B.op == primitive::interp2) Interp2(&out, c[B.a], c[B.b], c[B.c]);
-    else if constexpr (B.op == primitive::interp3) Interp3(&out, c[B.a], c[B.b]);
-    else if constexpr (B.op == primitive::interp4) Interp4(&out, c[B.a], c[B.b], c[B.c]);
-    else if constexpr (B.op == primitive::interp5) Interp5(&out, c[B.a], c[B.b]);
-    else if constexpr (B.op == primitive::interp6) Interp6(&out, c[B.a], c[B.b], c[B.c]);
-    else if constexpr (B.op == primitive::interp7) Interp7(&out, c[B.a], c[B.b], c[B.c]);
-    else if constexpr (B.op == primitive::interp8) Interp8(&out, c[B.a], c[B.b]);
-    else if constexpr (B.op == primitive::interp9) Interp9(&out, c[B.a], c[B.b], c[B.c]);
-    else if constexpr (B.op == primitive::interp10) Interp10(&out, c[B.a], c[B.b], c[B.c]);
+    if constexpr (B.op == primitive::copy) {
+        out = nb.c[B.a];
+    } else if constexpr (B.op == primitive::interp1) {
+        Interp1(&out, nb.c[B.a], nb.c[B.b]);
+    } else if constexpr (B.op == primitive::interp2) {
+        Interp2(&out, nb.c[B.a], nb.c[B.b], nb.c[B.c]);
+    } else if constexpr (B.op == primitive::interp5) {
+        Interp5(&out, nb.c[B.a], nb.c[B.b]);
+    } else {
+        // Per-channel primitives on the colours widened once per pixel.
+        out = blend_lanes<weights_of(B.op)>(nb.wide[B.a], nb.wide[B.b], nb.wide[B.c]);
+    }
     return out;
 }
 
 template <cell_rule R>
 inline std::uint32_t cell_value(const neighbourhood& nb, const bool* differs) {
     if constexpr (R.test == corner_test::none) {
-        return evaluate<R.differ>(nb.c);
+        return evaluate<R.differ>(nb);
     } else {
-        return differs[static_cast<int>(R.test)] ? evaluate<R.differ>(nb.c)
-                                                 : evaluate<R.alike>(nb.c);
+        return differs[static_cast<int>(R.test)] ? evaluate<R.differ>(nb)
+                                                 : evaluate<R.alike>(nb);
     }
 }
 
@@ -80,26 +102,41 @@ inline void write_cells(const neighbourhood& nb, const bool* differs, std::uint3
      ...);
 }
 
+template <typename Kernel, int P, int T>
+inline bool corner_differs(const neighbourhood& nb) {
+    constexpr corner_test test = static_cast<corner_test>(T);
+    if constexpr (uses_test<Kernel::N>(pattern_rules<Kernel, P>::rules, test)) {
+        constexpr auto operands = test_operands(test);
+        return differ(nb, operands[0], operands[1]);
+    } else {
+        return false;
+    }
+}
+
 // Fills one block for pattern P; stride is the output row length in pixels.
 template <typename Kernel, int P>
 void write_block(const neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t stride) {
-    constexpr const rule_set<Kernel::N>& rules = pattern_rules<Kernel, P>::rules;
-    bool differs[5] = {false, false, false, false, false};
-    for (int t = 1; t <= 4; ++t) {
-        if (uses_test<Kernel::N>(rules, static_cast<corner_test>(t))) {
-            const auto operands = test_operands(static_cast<corner_test>(t));
-            differs[t] = Diff(nb.w[operands[0]], nb.w[operands[1]]) != 0;
-        }
-    }
+    const bool differs[5] = {false, corner_differs<Kernel, P, 1>(nb),
+                             corner_differs<Kernel, P, 2>(nb), corner_differs<Kernel, P, 3>(nb),
+                             corner_differs<Kernel, P, 4>(nb)};
     write_cells<Kernel, P>(nb, differs, out, stride,
                            std::make_index_sequence<Kernel::N * Kernel::N>());
 }
 
 using block_writer = void (*)(const neighbourhood&, std::uint32_t*, std::ptrdiff_t);
 
+// The first pattern of P's case group: patterns of one group share their
+// rule set, and so one compiled block writer.
+template <typename Kernel>
+constexpr int group_representative(int p) {
+    for (int q = 0; q < p; ++q)
+        if (Kernel::table.group[q] == Kernel::table.group[p]) return q;
+    return p;
+}
+
 template <typename Kernel, std::size_t... P>
 constexpr std::array<block_writer, 256> make_block_writers(std::index_sequence<P...>) {
-    return {&write_block<Kernel, static_cast<int>(P)>...};
+    return {&write_block<Kernel, group_representative<Kernel>(static_cast<int>(P))>...};
 }
 
 template <typename Kernel>
@@ -108,11 +145,56 @@ struct block_writers {
         make_block_writers<Kernel>(std::make_index_sequence<256>());
 };
 
-// Fills the block of one neighbourhood (w[] set, c[] looked up here).
+inline void dispatch(const neighbourhood& nb, const block_writer* writers, std::uint32_t* out,
+                     std::ptrdiff_t stride) {
+    writers[pattern_of(nb)](nb, out, stride);
+}
+
+// Looks up c[] and yuv[] for the RGB565 values w[].
+inline void look_up(neighbourhood& nb) {
+    for (int k = 1; k <= 9; ++k) {
+        nb.c[k] = LUT16to32[nb.w[k]];
+        nb.wide[k] = widen(nb.c[k]);
+        nb.yuv[k] = yuv_lanes(RGBtoYUV[nb.w[k]]);
+    }
+}
+
+// Fills the block of one neighbourhood whose w[] are set.
 template <typename Kernel>
 void write_neighbourhood(neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t stride) {
-    for (int k = 1; k <= 9; ++k) nb.c[k] = LUT16to32[nb.w[k]];
-    block_writers<Kernel>::table[pattern_of(nb)](nb, out, stride);
+    look_up(nb);
+    dispatch(nb, block_writers<Kernel>::table.data(), out, stride);
+}
+
+// One column of a neighbourhood (rows above, centre, below), looked up once
+// and reused as the walk moves right.
+struct column {
+    std::uint32_t w[3], c[3];
+    std::uint64_t wide[3], yuv[3];
+};
+
+inline column load_column(const std::uint16_t* above, const std::uint16_t* row,
+                          const std::uint16_t* below, int i) {
+    column col;
+    col.w[0] = above[i];
+    col.w[1] = row[i];
+    col.w[2] = below[i];
+    for (int r = 0; r < 3; ++r) {
+        col.c[r] = LUT16to32[col.w[r]];
+        col.wide[r] = widen(col.c[r]);
+        col.yuv[r] = yuv_lanes(RGBtoYUV[col.w[r]]);
+    }
+    return col;
+}
+
+// Column k (0 left, 1 centre, 2 right) holds neighbours k + 1, k + 4, k + 7.
+inline void place_column(neighbourhood& nb, int k, const column& col) {
+    for (int r = 0; r < 3; ++r) {
+        nb.w[k + 1 + 3 * r] = col.w[r];
+        nb.c[k + 1 + 3 * r] = col.c[r];
+        nb.wide[k + 1 + 3 * r] = col.wide[r];
+        nb.yuv[k + 1 + 3 * r] = col.yuv[r];
+    }
 }
 
 // One row of blocks: the first `columns` pixels of `row`, with the rows
@@ -121,20 +203,19 @@ void write_neighbourhood(neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t s
 template <typename Kernel>
 void walk_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
               int width, int columns, std::uint32_t* out, std::ptrdiff_t stride) {
+    if (columns <= 0) return;
+    const block_writer* writers = block_writers<Kernel>::table.data();
+    column centre = load_column(above, row, below, 0);
+    column left = centre;
     for (int i = 0; i < columns; ++i) {
-        const int left = i > 0 ? i - 1 : i;
-        const int right = i < width - 1 ? i + 1 : i;
+        const column right = i < width - 1 ? load_column(above, row, below, i + 1) : centre;
         neighbourhood nb;
-        nb.w[1] = above[left];
-        nb.w[2] = above[i];
-        nb.w[3] = above[right];
-        nb.w[4] = row[left];
-        nb.w[5] = row[i];
-        nb.w[6] = row[right];
-        nb.w[7] = below[left];
-        nb.w[8] = below[i];
-        nb.w[9] = below[right];
-        write_neighbourhood<Kernel>(nb, out + static_cast<std::ptrdiff_t>(Kernel::N) * i, stride);
+        place_column(nb, 0, left);
+        place_column(nb, 1, centre);
+        place_column(nb, 2, right);
+        dispatch(nb, writers, out + static_cast<std::ptrdiff_t>(Kernel::N) * i, stride);
+        left = centre;
+        centre = right;
     }
 }
 

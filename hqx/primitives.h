@@ -10,21 +10,31 @@
 // Per-byte thresholds on RGBtoYUV entries: Y 48, U 7, V 6.
 constexpr std::uint32_t DIFF_THRESHOLD = 0x00300706;
 
+// An RGBtoYUV entry widened to three 16-bit lanes (V, U, Y), so that all
+// three byte differences are tested at once.
+inline std::uint64_t yuv_lanes(std::uint32_t entry) {
+    return (entry & 0xFFu) | (static_cast<std::uint64_t>(entry & 0xFF00u) << 8) |
+           (static_cast<std::uint64_t>(entry & 0xFF0000u) << 16);
+}
+
+// Non-zero when two widened entries differ in some lane by more than its
+// threshold. Each lane of a - b is biased by 0x8000, so that no lane
+// borrows; then |d| <= t exactly when 0x8000 <= 0x8000 + d + t and
+// 0x8000 + d - t - 1 < 0x8000, read off bit 15 of each lane.
+inline std::uint64_t lanes_differ(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t HIGH = 0x0000800080008000ull;
+    const std::uint64_t threshold = yuv_lanes(DIFF_THRESHOLD);
+    const std::uint64_t biased = (a | HIGH) - b;
+    const std::uint64_t below = ((biased + threshold) & HIGH) ^ HIGH;
+    const std::uint64_t above = (biased - threshold - 0x0000000100010001ull) & HIGH;
+    return below | above;
+}
+
 // Non-zero when two RGB565 values differ by more than the thresholds in
 // luma or colour difference; equal values are answered without lookups.
 inline std::uint32_t Diff(std::uint32_t wa, std::uint32_t wb) {
     if (wa == wb) return 0;
-    const std::uint32_t ea = RGBtoYUV[wa];
-    const std::uint32_t eb = RGBtoYUV[wb];
-    std::uint32_t remainder = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>((ea >> shift) & 0xFF);
-        const int b = static_cast<int>((eb >> shift) & 0xFF);
-        const int t = static_cast<int>((DIFF_THRESHOLD >> shift) & 0xFF);
-        const int d = a > b ? a - b : b - a;
-        if (d > t) remainder |= static_cast<std::uint32_t>(d - t) << shift;
-    }
-    return remainder;
+    return lanes_differ(yuv_lanes(RGBtoYUV[wa]), yuv_lanes(RGBtoYUV[wb])) != 0 ? 1u : 0u;
 }
 
 // A colour widened to three 16-bit lanes (blue, green, red) of one word, so
@@ -52,25 +62,43 @@ inline void Interp5(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
     *pc = (c1 + c2) >> 1;
 }
 
-// Per-channel forms.
+// Per-channel forms, on colours already widened to lanes: the weights of
+// the three operand positions and the shift.
+struct lane_weights {
+    int a, b, c, shift;
+};
+
+constexpr lane_weights INTERP3_WEIGHTS = {7, 1, 0, 3};
+constexpr lane_weights INTERP4_WEIGHTS = {2, 7, 7, 4};
+constexpr lane_weights INTERP6_WEIGHTS = {5, 2, 1, 3};
+constexpr lane_weights INTERP7_WEIGHTS = {6, 1, 1, 3};
+constexpr lane_weights INTERP8_WEIGHTS = {5, 3, 0, 3};
+constexpr lane_weights INTERP9_WEIGHTS = {2, 3, 3, 3};
+constexpr lane_weights INTERP10_WEIGHTS = {14, 1, 1, 4};
+
+template <lane_weights W>
+inline std::uint32_t blend_lanes(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+    return narrow(a * W.a + b * W.b + c * W.c, W.shift);
+}
+
 inline void Interp3(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
-    *pc = narrow(widen(c1) * 7 + widen(c2), 3);
+    *pc = blend_lanes<INTERP3_WEIGHTS>(widen(c1), widen(c2), 0);
 }
 inline void Interp4(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = narrow(widen(c1) * 2 + (widen(c2) + widen(c3)) * 7, 4);
+    *pc = blend_lanes<INTERP4_WEIGHTS>(widen(c1), widen(c2), widen(c3));
 }
 inline void Interp6(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = narrow(widen(c1) * 5 + widen(c2) * 2 + widen(c3), 3);
+    *pc = blend_lanes<INTERP6_WEIGHTS>(widen(c1), widen(c2), widen(c3));
 }
 inline void Interp7(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = narrow(widen(c1) * 6 + widen(c2) + widen(c3), 3);
+    *pc = blend_lanes<INTERP7_WEIGHTS>(widen(c1), widen(c2), widen(c3));
 }
 inline void Interp8(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
-    *pc = narrow(widen(c1) * 5 + widen(c2) * 3, 3);
+    *pc = blend_lanes<INTERP8_WEIGHTS>(widen(c1), widen(c2), 0);
 }
 inline void Interp9(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = narrow(widen(c1) * 2 + (widen(c2) + widen(c3)) * 3, 3);
+    *pc = blend_lanes<INTERP9_WEIGHTS>(widen(c1), widen(c2), widen(c3));
 }
 inline void Interp10(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = narrow(widen(c1) * 14 + widen(c2) + widen(c3), 4);
+    *pc = blend_lanes<INTERP10_WEIGHTS>(widen(c1), widen(c2), widen(c3));
 }

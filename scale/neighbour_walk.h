@@ -27,10 +27,14 @@ void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
             PIXEL_YC out[N * N];
             block(nine, out);
             const int block_cols = std::min(N, g.max_w - N * x);
-            for (int r = 0; r < block_rows; ++r) {
-                PIXEL_YC* line = pixel_at(dst, g.max_w, N * x, N * y + r);
-                std::copy(out + r * N, out + r * N + block_cols, line);
+            if (block_cols == N && block_rows == N) {
+                for (int r = 0; r < N; ++r)
+                    std::copy(out + r * N, out + r * N + N, pixel_at(dst, g.max_w, N * x, N * y + r));
+                continue;
             }
+            for (int r = 0; r < block_rows; ++r)
+                std::copy(out + r * N, out + r * N + block_cols,
+                          pixel_at(dst, g.max_w, N * x, N * y + r));
         }
     }
     store_enlarged_size(fpip, g, N);

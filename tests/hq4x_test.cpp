@@ -225,6 +225,7 @@ TEST_F(hq4x_kernel_test, pattern_255_with_every_corner_unlike_is_the_centre_alon
     neighbourhood nb{};
     const std::uint16_t w[10] = {0, WHITE, RED, WHITE, GREEN, GREY, BLUE, WHITE, BLACK, WHITE};
     for (int k = 1; k <= 9; ++k) nb.w[k] = w[k];
+    look_up(nb);
     ASSERT_EQ(pattern_of(nb), 255u);
     for (corner_test t : TESTS) {
         const auto ops = test_operands(t);

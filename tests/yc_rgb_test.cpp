@@ -106,3 +106,23 @@ TEST(yc_rgb_test, source_rows_are_read_with_their_own_length) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conversion written out term by term, as the fast path must match it.
+PIXEL_YC rgb32_reference(std::uint32_t p) {
+    auto shr10 = [](std::int32_t v) { return v >= 0 ? v / 1024 : -((-v + 1023) / 1024); };
+    const std::int32_t r = ((p >> 16) & 0xFF) + 4, g = ((p >> 8) & 0xFF) + 2, b = (p & 0xFF) + 4;
+    return {short(shr10(4918 * r + 354) + shr10(9655 * g + 585) + shr10(1875 * b + 523)),
+            short(shr10(240 - 2775 * r) + shr10(515 - 5449 * g) + shr10(8224 * b + 256)),
+            short(shr10(8224 * r + 256) + shr10(110 - 6887 * g) + shr10(646 - 1337 * b))};
+}
+
+TEST(yc_rgb_test, rgb32_to_yc_matches_the_formulas_on_every_colour) {
+    for (std::uint32_t p = 0; p < (1u << 24); ++p) {
+        const PIXEL_YC got = rgb32_pixel_to_yc(p), want = rgb32_reference(p);
+        ASSERT_TRUE(got.y == want.y && got.cb == want.cb && got.cr == want.cr) << std::hex << p;
+    }
+}
+
+}  // namespace

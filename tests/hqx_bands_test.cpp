@@ -1,0 +1,53 @@
+// The banded hq pipeline against the straightforward one: the whole picture
+// converted, magnified and converted back in one piece.
+#include <vector>
+
+#include "color/yc_rgb.h"
+#include "hqx/hqx_frame.h"
+#include "hqx/kernels.h"
+#include "tests/module_fixture.h"
+
+namespace {
+
+void whole_frame_reference(const PIXEL_YC* src, PIXEL_YC* dst, int w, int h, int max_w,
+                           int max_h, int n) {
+    std::vector<std::uint16_t> rgb565(static_cast<std::size_t>(w) * h);
+    std::vector<std::uint32_t> rgb32(static_cast<std::size_t>(n) * n * w * h);
+    yc_to_rgb565(src, rgb565.data(), w, h, max_w, max_h, w, h);
+    if (n == 2) hq2x_32(rgb565.data(), rgb32.data(), w, h, 8 * w);
+    if (n == 3) hq3x_32(rgb565.data(), rgb32.data(), w, h, 12 * w);
+    if (n == 4) hq4x_32(rgb565.data(), rgb32.data(), w, h, 16 * w);
+    rgb32_to_yc(rgb32.data(), dst, n * w, n * h, n * w, n * h, max_w, max_h);
+}
+
+class hqx_bands_test : public module_test_base {};
+
+struct frame_case {
+    int n, w, h, max_w, max_h;
+};
+
+TEST_F(hqx_bands_test, bands_give_the_whole_frame_result_bit_for_bit) {
+    const frame_case cases[] = {
+        {2, 600, 60, 1200, 120}, {3, 300, 50, 900, 150}, {4, 200, 45, 800, 180},  // several bands
+        {2, 600, 60, 1111, 97},  {3, 300, 50, 500, 149}, {4, 200, 45, 801, 33},   // cut
+        {2, 1, 1, 2, 2},         {3, 1, 9, 3, 27},       {4, 9, 1, 36, 4},
+        {2, 5, 7, 5, 7},         {4, 3, 3, 5, 5},
+    };
+    unsigned seed = 7;
+    for (const frame_case& c : cases) {
+        // Noise over a few colours, so that flat areas and edges both occur.
+        set_picture(c.w, c.h, c.max_w, c.max_h, [&seed](int, int) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned v = seed >> 16;
+            return (v & 3) == 0 ? PIXEL_YC{short(v & 4095), short((v >> 3) % 4096 - 2048), short(v % 4096 - 2048)}
+                                : PIXEL_YC{short(1000 * (v & 3)), 0, 0};
+        });
+        std::vector<PIXEL_YC> expected(host.buffer_b);
+        whole_frame_reference(host.info.ycp_edit, expected.data(), c.w, c.h, c.max_w, c.max_h, c.n);
+        ASSERT_EQ(hqx_frame(host.info.ycp_edit, host.info.ycp_temp, &host.info, c.n), 1);
+        ASSERT_EQ(host.buffer_b, expected) << c.n << "x on " << c.w << "x" << c.h << " in "
+                                           << c.max_w << "x" << c.max_h;
+    }
+}
+
+}  // namespace
