@@ -224,40 +224,70 @@ void check_repeated_requests(loaded_filter* f) {
           "after 6000 table requests the hq modes still have their tables");
 }
 
-// Frames whose temporary images cannot be had in a 32-bit process: the
-// callback returns 0, the record is as it was, and the module goes on.
-void check_large_frames(loaded_filter* f, HWND window) {
-    struct large_case {
-        int mode, side;
-        const char* why;
-    };
-    const large_case cases[] = {
-        {9, 7800, "hq4x image of 3.9 GB cannot be allocated"},
-        {9, 8200, "hq4x image of 4.3 GB does not fit 32 bits"},
-    };
-    for (const large_case& c : cases) {
-        const SIZE_T bytes = static_cast<SIZE_T>(c.side) * c.side * sizeof(PIXEL_YC);
-        auto* edit = static_cast<PIXEL_YC*>(VirtualAlloc(nullptr, bytes, MEM_COMMIT, PAGE_READWRITE));
-        auto* temp = static_cast<PIXEL_YC*>(VirtualAlloc(nullptr, bytes, MEM_COMMIT, PAGE_READWRITE));
-        check(edit != nullptr && temp != nullptr, "host buffers of %dx%d", c.side, c.side);
-        if (edit != nullptr && temp != nullptr) {
-            SetWindowTextA(window, "before the large frame");
-            FILTER_PROC_INFO info{};
-            info.ycp_edit = edit;
-            info.ycp_temp = temp;
-            info.w = info.max_w = c.side;
-            info.h = info.max_h = c.side;
-            const BOOL result = process(f, c.mode, &info);
-            check(result == 0 && info.ycp_edit == edit && info.ycp_temp == temp &&
-                      info.w == c.side && info.h == c.side,
-                  "mode %d on %dx%d returns 0 with the record untouched (%s)", c.mode, c.side,
-                  c.side, c.why);
-            check(window_text(window) == "before the large frame",
-                  "the title is unchanged after the failed frame");
-        }
-        if (edit != nullptr) VirtualFree(edit, 0, MEM_RELEASE);
-        if (temp != nullptr) VirtualFree(temp, 0, MEM_RELEASE);
+// Reserves a host buffer of `cells` pixels, zeroed (black).
+PIXEL_YC* reserve_frame(std::size_t cells) {
+    return static_cast<PIXEL_YC*>(
+        VirtualAlloc(nullptr, cells * sizeof(PIXEL_YC), MEM_COMMIT, PAGE_READWRITE));
+}
+
+// hq4x on 8200x8200: whole-frame images of that size would not fit 32 bits;
+// the pipeline works in bands and fills the capacity.
+void check_banded_hq4x(loaded_filter* f) {
+    constexpr int side = 8200;
+    const std::size_t cells = static_cast<std::size_t>(side) * side;
+    PIXEL_YC* edit = reserve_frame(cells);
+    PIXEL_YC* temp = reserve_frame(cells);
+    check(edit != nullptr && temp != nullptr, "host buffers of %dx%d", side, side);
+    if (edit != nullptr && temp != nullptr) {
+        FILTER_PROC_INFO info{};
+        info.ycp_edit = edit;
+        info.ycp_temp = temp;
+        info.w = info.max_w = side;
+        info.h = info.max_h = side;
+        const BOOL result = process(f, 9, &info);
+        const PIXEL_YC first = temp[0], last = temp[cells - 1];
+        check(result == 1 && info.ycp_edit == temp && info.w == side && info.h == side,
+              "mode 9 on %dx%d (whole-frame images beyond 32 bits) is processed in bands", side,
+              side);
+        check(first.y == 45 && first.cb == 10 && first.cr == 13 && last.y == 45 &&
+                  last.cb == 10 && last.cr == 13,
+              "the banded hq4x frame is filled to its last cell (black gives 45, 10, 13)");
     }
+    if (edit != nullptr) VirtualFree(edit, 0, MEM_RELEASE);
+    if (temp != nullptr) VirtualFree(temp, 0, MEM_RELEASE);
+}
+
+// Mode 8 with a capacity of 20000x20000: its intermediate frame of 2.4 GB
+// cannot be had in a 32-bit process. The 1x1 picture's buffers cover only
+// the cells a 4x4 enlargement would touch.
+void check_unallocatable_scale4x(loaded_filter* f, HWND window) {
+    constexpr int side = 20000;
+    const std::size_t cells = static_cast<std::size_t>(side) * 4;
+    PIXEL_YC* edit = reserve_frame(cells);
+    PIXEL_YC* temp = reserve_frame(cells);
+    check(edit != nullptr && temp != nullptr, "host buffers of four rows of %d", side);
+    if (edit != nullptr && temp != nullptr) {
+        SetWindowTextA(window, "before the large frame");
+        FILTER_PROC_INFO info{};
+        info.ycp_edit = edit;
+        info.ycp_temp = temp;
+        info.w = info.h = 1;
+        info.max_w = info.max_h = side;
+        const BOOL result = process(f, 8, &info);
+        check(result == 0 && info.ycp_edit == edit && info.ycp_temp == temp && info.w == 1 &&
+                  info.h == 1,
+              "mode 8 whose intermediate frame cannot be allocated returns 0 with the record "
+              "untouched");
+        check(window_text(window) == "before the large frame",
+              "the title is unchanged after the failed frame");
+    }
+    if (edit != nullptr) VirtualFree(edit, 0, MEM_RELEASE);
+    if (temp != nullptr) VirtualFree(temp, 0, MEM_RELEASE);
+}
+
+void check_large_frames(loaded_filter* f, HWND window) {
+    check_banded_hq4x(f);
+    check_unallocatable_scale4x(f, window);
     small_frame after(10, 10, 40, 40);
     check(process(f, 9, &after.info) == 1 && after.info.w == 40, "a small hq4x frame works after");
 }
