@@ -18,13 +18,7 @@
 
 namespace hqx::hq2x {
 
-struct roles {
-    int d, a, b;
-};
-
-// Cells 00, 01, 10, 11.
-constexpr roles corner_roles[4] = {{1, 4, 2}, {3, 2, 6}, {7, 8, 4}, {9, 6, 8}};
-
+// Cells 00, 01, 10, 11 lie at the corners in `corner_roles` order.
 constexpr blend code_blend(int cell, int code) {
     const roles r = corner_roles[cell];
     switch (code) {
@@ -43,21 +37,6 @@ constexpr blend code_blend(int cell, int code) {
         default: throw "not an hq2x cell code";  // a slip stops compilation
     }
 }
-
-// A cell as written in the table: a fixed code, or a test and two codes.
-struct code_rule {
-    corner_test test = corner_test::none;
-    int differ = 0, alike = 0;
-    constexpr code_rule(int code) : differ(code), alike(code) {}  // NOLINT: table shorthand
-    constexpr code_rule(corner_test t, int d, int a) : test(t), differ(d), alike(a) {}
-};
-
-constexpr code_rule when(corner_test t, int differ, int alike) { return {t, differ, alike}; }
-
-constexpr corner_test TL = corner_test::top_left;      // Diff(w4, w2)
-constexpr corner_test TR = corner_test::top_right;     // Diff(w2, w6)
-constexpr corner_test BL = corner_test::bottom_left;   // Diff(w8, w4)
-constexpr corner_test BR = corner_test::bottom_right;  // Diff(w6, w8)
 
 // Cells in the published order 00, 01, 10, 11.
 constexpr case_group<2> group(std::initializer_list<int> patterns, code_rule c00, code_rule c01,

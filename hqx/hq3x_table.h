@@ -97,11 +97,6 @@ constexpr code_rule when(corner_test t, const char* differ, const char* alike) {
     return {t, differ, alike};
 }
 
-constexpr corner_test TL = corner_test::top_left;      // Diff(w4, w2)
-constexpr corner_test TR = corner_test::top_right;     // Diff(w2, w6)
-constexpr corner_test BL = corner_test::bottom_left;   // Diff(w8, w4)
-constexpr corner_test BR = corner_test::bottom_right;  // Diff(w6, w8)
-
 constexpr case_group<3> group(std::initializer_list<int> patterns, code_rule c00, code_rule c01,
                               code_rule c02, code_rule c10, code_rule c12, code_rule c20,
                               code_rule c21, code_rule c22) {

@@ -32,21 +32,9 @@
 
 #include <array>
 
-#include "hqx/hq2x_table.h"
 #include "hqx/rule_table.h"
 
 namespace hqx::hq4x {
-
-// The table shorthand is that of the hq2x table: a cell is a code or
-// when(test, code, code), tests by corner.
-using hq2x::code_rule;
-using hq2x::corner_roles;
-using hq2x::roles;
-using hq2x::when;
-using hq2x::TL;
-using hq2x::TR;
-using hq2x::BL;
-using hq2x::BR;
 
 enum class place : std::uint8_t { corner, a_edge, b_edge, inner };
 

@@ -57,6 +57,33 @@ constexpr std::array<int, 2> test_operands(corner_test t) {
     }
 }
 
+constexpr corner_test TL = corner_test::top_left;      // Diff(w4, w2)
+constexpr corner_test TR = corner_test::top_right;     // Diff(w2, w6)
+constexpr corner_test BL = corner_test::bottom_left;   // Diff(w8, w4)
+constexpr corner_test BR = corner_test::bottom_right;  // Diff(w6, w8)
+
+// The neighbours at a corner of the source pixel: D diagonal, A and B the
+// two edge neighbours, whose Diff is the corner's test.
+struct roles {
+    int d, a, b;
+};
+
+// Top left, top right, bottom left, bottom right; each a quarter turn
+// clockwise of the one before in the order top left, top right, bottom
+// right, bottom left.
+constexpr roles corner_roles[4] = {{1, 4, 2}, {3, 2, 6}, {7, 8, 4}, {9, 6, 8}};
+
+// A cell as a table with numbered cell codes writes it: a fixed code, or a
+// corner test and the codes for its two outcomes.
+struct code_rule {
+    corner_test test = corner_test::none;
+    int differ = 0, alike = 0;
+    constexpr code_rule(int code) : differ(code), alike(code) {}  // NOLINT: table shorthand
+    constexpr code_rule(corner_test t, int d, int a) : test(t), differ(d), alike(a) {}
+};
+
+constexpr code_rule when(corner_test t, int differ, int alike) { return {t, differ, alike}; }
+
 // One cell: `differ` when the test reports a difference, `alike` when not.
 // A fixed cell has no test and the same blend in both.
 struct cell_rule {

@@ -29,41 +29,11 @@ int own_cell(corner_test t) {
 }
 
 TEST(hq2x_table_test, the_groups_partition_the_patterns_as_published) {
-    std::vector<int> seen(256, 0);
-    for (const auto& ps : group_patterns(hq2x::groups))
-        for (int p : ps) ++seen[p];
-    for (int p = 0; p < 256; ++p) EXPECT_EQ(seen[p], 1) << "pattern " << p;
-
-    const group_statistics s = statistics(hq2x::groups);
-    EXPECT_EQ(hq2x::groups.size(), 161u);
-    const std::map<int, int> sizes = {{16, 1}, {4, 12}, {3, 4}, {2, 36}, {1, 108}};
-    EXPECT_EQ(s.sizes, sizes);
-    EXPECT_EQ(s.distinct_rule_sets, 157);
-    const std::array<int, 5> by_tests = {53, 56, 42, 4, 6};
-    EXPECT_EQ(s.by_test_count, by_tests);
-
-    const std::vector<std::vector<int>> groups = group_patterns(hq2x::groups);
-    auto has_group = [&](std::vector<int> ps) {
-        std::sort(ps.begin(), ps.end());
-        return std::find(groups.begin(), groups.end(), ps) != groups.end();
-    };
-    EXPECT_TRUE(has_group({0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165}));
-    const int threes[4][3] = {{7, 39, 135}, {41, 45, 169}, {148, 149, 180}, {224, 225, 228}};
-    const int repeats[4] = {167, 173, 181, 229};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(has_group({threes[i][0], threes[i][1], threes[i][2]}));
-        EXPECT_TRUE(has_group({repeats[i]}));
-        EXPECT_TRUE(same_rule_set<2>(table.rules[threes[i][0]], table.rules[repeats[i]]));
-    }
+    EXPECT_EQ(summary(published_grouping_violations(hq2x::groups)), "");
 }
 
 TEST(hq2x_table_test, each_test_governs_its_own_cell_and_one_neighbour_only_where_published) {
-    const std::map<corner_test, std::map<int, std::set<int>>> further = {
-        {TL, {{1, {14, 15, 142, 143, 207}}, {2, {42, 43, 170, 171, 187}}}},
-        {TR, {{0, {19, 23, 51, 55, 119}}, {3, {146, 150, 178, 182, 190}}}},
-        {BL, {{0, {73, 77, 105, 109, 125}}, {3, {200, 204, 232, 236, 238}}}},
-        {BR, {{1, {84, 85, 212, 213, 221}}, {2, {112, 113, 240, 241, 243}}}},
-    };
+    const auto& further = further_corner_patterns();
     for (int p = 0; p < 256; ++p) {
         const rule_set<2>& rules = table.rules[p];
         for (corner_test t : tests_used<2>(rules)) {
@@ -84,7 +54,7 @@ TEST(hq2x_table_test, each_test_governs_its_own_cell_and_one_neighbour_only_wher
 
 // The twelve values of a cell, by its own corner roles.
 std::vector<blend> allowed_values(int cell) {
-    const hq2x::roles r = hq2x::corner_roles[cell];
+    const roles r = corner_roles[cell];
     return {C(5),          I1(5, r.d),       I1(5, r.a),       I1(5, r.b),
             I2(5, r.a, r.b), I2(5, r.d, r.b), I2(5, r.d, r.a), I6(5, r.b, r.a),
             I6(5, r.a, r.b), I7(5, r.a, r.b), I9(5, r.a, r.b), I10(5, r.a, r.b)};

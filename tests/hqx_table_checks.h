@@ -113,12 +113,6 @@ inline weights weights_of(const blend& b) {
     return out;
 }
 
-// The centre's share of a blend, as a fraction of 16.
-inline int centre_share(const blend& b) {
-    const weights w = weights_of(b);
-    return (w.w[5] * 16) >> w.shift;
-}
-
 inline blend map_blend(const symmetry& s, blend b) {
     b.a = static_cast<std::uint8_t>(map_neighbour(s, b.a));
     b.b = static_cast<std::uint8_t>(map_neighbour(s, b.b));
@@ -232,42 +226,6 @@ constexpr std::array<int, 4> corner_cells() {
     return {0, N - 1, N * (N - 1), N * N - 1};
 }
 
-// Where two tables of different sizes disagree on the corners: which test
-// governs each corner cell, and the order of the corners' blends within a
-// pattern (a corner with a stronger share of the centre in one table may
-// not have a weaker one in the other), for each outcome of the tests.
-template <int N, int M>
-std::vector<std::string> corner_correspondence_violations(const pattern_table<N>& a,
-                                                          const pattern_table<M>& b) {
-    std::vector<std::string> found;
-    const auto ca = corner_cells<N>();
-    const auto cb = corner_cells<M>();
-    for (int p = 0; p < 256; ++p) {
-        for (int i = 0; i < 4; ++i) {
-            if (a.rules[p][ca[i]].test != b.rules[p][cb[i]].test)
-                found.push_back("pattern " + std::to_string(p) + " corner " + std::to_string(i) +
-                                ": governed by different tests");
-        }
-        for (bool differ : {true, false}) {
-            auto share = [differ](const cell_rule& r) {
-                return centre_share(differ ? r.differ : r.alike);
-            };
-            for (int i = 0; i < 4; ++i) {
-                for (int j = 0; j < 4; ++j) {
-                    if (share(a.rules[p][ca[i]]) > share(a.rules[p][ca[j]]) &&
-                        share(b.rules[p][cb[i]]) < share(b.rules[p][cb[j]]))
-                        found.push_back("pattern " + std::to_string(p) + ": corners " +
-                                        std::to_string(i) + " and " + std::to_string(j) +
-                                        (differ ? " (differ)" : " (alike)") +
-                                        " blend in opposite order");
-                }
-            }
-        }
-    }
-    return found;
-}
-
-// "" when nothing was found, else how much and the first finding.
 inline std::string summary(const std::vector<std::string>& found) {
     return found.empty() ? "" : std::to_string(found.size()) + " found, first: " + found.front();
 }
