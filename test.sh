@@ -23,5 +23,5 @@ for step in unit sanitize windows package fuzz; do
 done
 
 [ ${#failures[@]} -gt 0 ] && echo "failed steps: ${failures[*]}"
-echo "test steps: ${passed} passed, ${failed} failed"
+echo "steps: ${passed} passed, ${failed} failed"
 [ "$failed" -eq 0 ]
