@@ -8,24 +8,32 @@
 #include "host/filter_api.h"
 #include "host/frame_geometry.h"
 
-// block(nine, out) fills out[r * n + k]; only cells inside the capacity
-// are stored.
+// The 3 by 3 neighbourhood of one source pixel, read in place: row r and
+// column k (0..2) of it, edge pixels standing in beyond the picture.
+struct neighbours {
+    const PIXEL_YC* rows[3];
+    int cols[3];
+    const PIXEL_YC& at(int r, int k) const { return rows[r][cols[k]]; }
+};
+
+// block(neighbours, out) fills out[r * N + k]; only cells inside the
+// capacity are stored.
 template <int N, typename Block>
 void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip,
                          Block block) {
     const frame_geometry g = read_geometry(fpip);
     for (int y = 0; y < g.h && N * y < g.max_h; ++y) {
-        const PIXEL_YC* rows[3] = {pixel_at(src, g.max_w, 0, std::max(y - 1, 0)),
-                                   pixel_at(src, g.max_w, 0, y),
-                                   pixel_at(src, g.max_w, 0, std::min(y + 1, g.h - 1))};
+        neighbours nb = {{pixel_at(src, g.max_w, 0, std::max(y - 1, 0)),
+                          pixel_at(src, g.max_w, 0, y),
+                          pixel_at(src, g.max_w, 0, std::min(y + 1, g.h - 1))},
+                         {0, 0, 0}};
         const int block_rows = std::min(N, g.max_h - N * y);
         for (int x = 0; x < g.w && N * x < g.max_w; ++x) {
-            const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, g.w - 1)};
-            PIXEL_YC nine[9];
-            for (int r = 0; r < 3; ++r)
-                for (int k = 0; k < 3; ++k) nine[3 * r + k] = rows[r][cols[k]];
+            nb.cols[0] = std::max(x - 1, 0);
+            nb.cols[1] = x;
+            nb.cols[2] = std::min(x + 1, g.w - 1);
             PIXEL_YC out[N * N];
-            block(nine, out);
+            block(nb, out);
             const int block_cols = std::min(N, g.max_w - N * x);
             if (block_cols == N && block_rows == N) {
                 for (int r = 0; r < N; ++r)

@@ -25,9 +25,9 @@ scale3x_cells scale3x_block(const scale3x_cells& n) {
 }
 
 void scale3x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    walk_neighbourhoods<3>(src, dst, fpip, [](const PIXEL_YC* n, PIXEL_YC* out) {
+    walk_neighbourhoods<3>(src, dst, fpip, [](const neighbours& n, PIXEL_YC* out) {
         scale3x_cells nine;
-        std::copy(n, n + 9, nine.v);
+        for (int i = 0; i < 9; ++i) nine.v[i] = n.at(i / 3, i % 3);
         const scale3x_cells o = scale3x_block(nine);
         std::copy(o.v, o.v + 9, out);
     });
