@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "color/rgb32_terms.h"
 #include "host/filter_api.h"
 
 std::uint16_t yc_pixel_to_rgb565(const PIXEL_YC& p);
-PIXEL_YC rgb32_pixel_to_yc(std::uint32_t p);
 
 // Both convert min(width, src_width, dst_width) columns of
 // min(height, src_height, dst_height) rows; src_width and dst_width are the

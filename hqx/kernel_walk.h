@@ -197,27 +197,57 @@ inline void place_column(neighbourhood& nb, int k, const column& col) {
     }
 }
 
+// True when the four edge neighbours are the centre's RGB565 value: the
+// pattern is then one of the group without a differing edge neighbour,
+// whose every cell blends only the centre and those four, so that the
+// whole block is the centre's colour and the table need not run.
+inline bool is_flat(const column& left, const column& centre, const column& right) {
+    const std::uint32_t v = centre.w[1];
+    return ((left.w[1] ^ v) | (centre.w[0] ^ v) | (centre.w[2] ^ v) | (right.w[1] ^ v)) == 0;
+}
+
 // One row of blocks: the first `columns` pixels of `row`, with the rows
 // above and below it. Beyond the left and right edges of a picture
-// `width` pixels wide the centre column stands in.
-template <typename Kernel>
+// `width` pixels wide the centre column stands in. The sink receives each
+// block: sink.flat(i, colour) for a block of one colour, sink.block(i, nb,
+// writers) for any other.
+template <typename Kernel, typename Sink>
 void walk_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
-              int width, int columns, std::uint32_t* out, std::ptrdiff_t stride) {
+              int width, int columns, Sink& sink) {
     if (columns <= 0) return;
     const block_writer* writers = block_writers<Kernel>::table.data();
     column centre = load_column(above, row, below, 0);
     column left = centre;
     for (int i = 0; i < columns; ++i) {
         const column right = i < width - 1 ? load_column(above, row, below, i + 1) : centre;
-        neighbourhood nb;
-        place_column(nb, 0, left);
-        place_column(nb, 1, centre);
-        place_column(nb, 2, right);
-        dispatch(nb, writers, out + static_cast<std::ptrdiff_t>(Kernel::N) * i, stride);
+        if (is_flat(left, centre, right)) {
+            sink.flat(i, centre.c[1]);
+        } else {
+            neighbourhood nb;
+            place_column(nb, 0, left);
+            place_column(nb, 1, centre);
+            place_column(nb, 2, right);
+            sink.block(i, nb, writers);
+        }
         left = centre;
         centre = right;
     }
 }
+
+// Blocks into an RGB32 image whose rows are `stride` pixels apart.
+template <int N>
+struct rgb32_blocks {
+    std::uint32_t* out;
+    std::ptrdiff_t stride;
+
+    void flat(int i, std::uint32_t colour) {
+        for (int r = 0; r < N; ++r)
+            for (int k = 0; k < N; ++k) out[r * stride + N * i + k] = colour;
+    }
+    void block(int i, const neighbourhood& nb, const block_writer* writers) {
+        dispatch(nb, writers, out + static_cast<std::ptrdiff_t>(N) * i, stride);
+    }
+};
 
 // The whole-picture walk: beyond the top and bottom edges the edge row
 // stands in.
@@ -228,8 +258,9 @@ void walk_frame(const std::uint16_t* src, std::uint32_t* dst, int width, int hei
         const std::uint16_t* row = src + static_cast<std::ptrdiff_t>(j) * width;
         const std::uint16_t* above = j > 0 ? row - width : row;
         const std::uint16_t* below = j < height - 1 ? row + width : row;
-        walk_row<Kernel>(above, row, below, width, width,
-                         dst + static_cast<std::ptrdiff_t>(j) * Kernel::N * stride, stride);
+        rgb32_blocks<Kernel::N> sink{dst + static_cast<std::ptrdiff_t>(j) * Kernel::N * stride,
+                                     stride};
+        walk_row<Kernel>(above, row, below, width, width, sink);
     }
 }
 

@@ -5,19 +5,25 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/filter_api.h"
+
 void hq2x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL);
 void hq3x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL);
 void hq4x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL);
 
-// One row of blocks of each kernel, for a picture processed in bands: the
-// first `columns` pixels of `row` of a picture `width` wide, with its rows
-// above and below; output rows `stride` pixels apart.
+// One row of blocks of each kernel straight into the host's image, for a
+// picture processed row by row: the first `columns` pixels of `row` of a
+// picture `width` wide, with its rows above and below, into `out` (rows
+// `stride` pixels apart), cut at `out_w` columns and `rows` rows.
 using hq_row_fn = void (*)(const std::uint16_t* above, const std::uint16_t* row,
-                           const std::uint16_t* below, int width, int columns,
-                           std::uint32_t* out, std::ptrdiff_t stride);
-void hq2x_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
-              int width, int columns, std::uint32_t* out, std::ptrdiff_t stride);
-void hq3x_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
-              int width, int columns, std::uint32_t* out, std::ptrdiff_t stride);
-void hq4x_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
-              int width, int columns, std::uint32_t* out, std::ptrdiff_t stride);
+                           const std::uint16_t* below, int width, int columns, PIXEL_YC* out,
+                           std::ptrdiff_t stride, int out_w, int rows);
+void hq2x_row_yc(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
+                 int width, int columns, PIXEL_YC* out, std::ptrdiff_t stride, int out_w,
+                 int rows);
+void hq3x_row_yc(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
+                 int width, int columns, PIXEL_YC* out, std::ptrdiff_t stride, int out_w,
+                 int rows);
+void hq4x_row_yc(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
+                 int width, int columns, PIXEL_YC* out, std::ptrdiff_t stride, int out_w,
+                 int rows);

@@ -35,20 +35,18 @@ TEST_F(hqx_frame_test, hq4x_fills_a_buffer_of_exactly_four_times_the_picture) {
 
 TEST_F(hqx_frame_test, a_failed_image_allocation_fails_the_frame_untouched) {
     for (int mode : {3, 6, 9}) {
-        for (int failing : {0, 1}) {
-            set_mode(mode);
-            set_white(8, 6, 40, 40);
-            const FILTER_PROC_INFO before = host.info;
-            const int live = fake_live_allocations();
-            fake_fail_allocation(failing);
-            EXPECT_EQ(standin_process(host), 0);
-            EXPECT_EQ(host.info.ycp_edit, before.ycp_edit);
-            EXPECT_EQ(host.info.ycp_temp, before.ycp_temp);
-            EXPECT_EQ(host.info.w, 8);
-            EXPECT_EQ(host.info.h, 6);
-            EXPECT_EQ(host.info.ycp_temp[0], SENTINEL);
-            EXPECT_EQ(fake_live_allocations(), live) << "an image leaked";
-        }
+        set_mode(mode);
+        set_white(8, 6, 40, 40);
+        const FILTER_PROC_INFO before = host.info;
+        const int live = fake_live_allocations();
+        fake_fail_allocation(0);
+        EXPECT_EQ(standin_process(host), 0);
+        EXPECT_EQ(host.info.ycp_edit, before.ycp_edit);
+        EXPECT_EQ(host.info.ycp_temp, before.ycp_temp);
+        EXPECT_EQ(host.info.w, 8);
+        EXPECT_EQ(host.info.h, 6);
+        EXPECT_EQ(host.info.ycp_temp[0], SENTINEL);
+        EXPECT_EQ(fake_live_allocations(), live) << "an image leaked";
     }
     EXPECT_TRUE(fake_window_titles().empty());
 }
@@ -76,7 +74,7 @@ TEST_F(hqx_frame_test, a_table_allocation_failure_leaves_no_table) {
 TEST_F(hqx_frame_test, an_image_too_large_to_count_fails_like_a_failed_allocation) {
     set_mode(9);
     set_white(4, 4, 16, 16);
-    fake_set_allocation_limit(64);  // both images exceed it
+    fake_set_allocation_limit(16);  // the pipeline's rows exceed it
     EXPECT_EQ(standin_process(host), 0);
     EXPECT_EQ(host.info.w, 4);
 }

@@ -1,0 +1,51 @@
+// A row of hq blocks converted straight into the host's PIXEL_YC image, so
+// that no enlarged RGB32 image is kept, cut at the capacity.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "color/rgb32_terms.h"
+#include "host/filter_api.h"
+#include "hqx/kernel_walk.h"
+
+namespace hqx {
+
+// Blocks into PIXEL_YC rows `stride` pixels apart: only the first `out_w`
+// columns and `rows` (at most N) rows are stored.
+template <int N>
+struct yc_blocks {
+    PIXEL_YC* out;
+    std::ptrdiff_t stride;
+    int out_w;
+    int rows;
+
+    int columns_of(int i) const { return std::min(N, out_w - N * i); }
+
+    void flat(int i, std::uint32_t colour) {
+        const PIXEL_YC value = rgb32_pixel_to_yc(colour);
+        const int cols = columns_of(i);
+        for (int r = 0; r < rows; ++r)
+            std::fill_n(out + r * stride + N * i, cols, value);
+    }
+    void block(int i, const neighbourhood& nb, const block_writer* writers) {
+        std::uint32_t cells[N * N];
+        dispatch(nb, writers, cells, N);
+        const int cols = columns_of(i);
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < cols; ++k)
+                out[r * stride + N * i + k] = rgb32_pixel_to_yc(cells[r * N + k]);
+    }
+};
+
+// One row of blocks of a kernel into the YC image (hq_row_fn in kernels.h).
+template <typename Kernel>
+void walk_row_yc(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
+                 int width, int columns, PIXEL_YC* out, std::ptrdiff_t stride, int out_w,
+                 int rows) {
+    yc_blocks<Kernel::N> sink{out, stride, out_w, rows};
+    walk_row<Kernel>(above, row, below, width, columns, sink);
+}
+
+}  // namespace hqx
