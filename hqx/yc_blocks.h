@@ -22,20 +22,29 @@ struct yc_blocks {
     int rows;
 
     int columns_of(int i) const { return std::min(N, out_w - N * i); }
+    bool whole(int i) const { return rows == N && N * i + N <= out_w; }
+
+    template <typename Cell>
+    void store(int i, Cell cell) {
+        PIXEL_YC* at = out + static_cast<std::ptrdiff_t>(N) * i;
+        if (whole(i)) {
+            for (int r = 0; r < N; ++r)
+                for (int k = 0; k < N; ++k) at[r * stride + k] = cell(r, k);
+            return;
+        }
+        const int cols = columns_of(i);
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < cols; ++k) at[r * stride + k] = cell(r, k);
+    }
 
     void flat(int i, std::uint32_t colour) {
         const PIXEL_YC value = rgb32_pixel_to_yc(colour);
-        const int cols = columns_of(i);
-        for (int r = 0; r < rows; ++r)
-            std::fill_n(out + r * stride + N * i, cols, value);
+        store(i, [&value](int, int) { return value; });
     }
     void block(int i, const neighbourhood& nb, const block_writer* writers) {
         std::uint32_t cells[N * N];
         dispatch(nb, writers, cells, N);
-        const int cols = columns_of(i);
-        for (int r = 0; r < rows; ++r)
-            for (int k = 0; k < cols; ++k)
-                out[r * stride + N * i + k] = rgb32_pixel_to_yc(cells[r * N + k]);
+        store(i, [&cells](int r, int k) { return rgb32_pixel_to_yc(cells[r * N + k]); });
     }
 };
 
