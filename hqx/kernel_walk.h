@@ -63,8 +63,10 @@ inline std::uint32_t evaluate(const neighbourhood& nb) {
     } else if constexpr (B.op == primitive::interp5) {
         Interp5(&out, nb.c[B.a], nb.c[B.b]);
     } else {
-        // Per-channel primitives on the colours widened once per pixel.
-        out = blend_lanes<weights_of(B.op)>(nb.wide[B.a], nb.wide[B.b], nb.wide[B.c]);
+        // Per-channel primitives on the colours widened once per pixel; a
+        // two-operand primitive has no third operand (B.c is 0).
+        const std::uint64_t third = B.c != 0 ? nb.wide[B.c] : 0;
+        out = blend_lanes<weights_of(B.op)>(nb.wide[B.a], nb.wide[B.b], third);
     }
     return out;
 }
