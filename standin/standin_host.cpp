@@ -6,9 +6,10 @@
 namespace {
 
 // Which stand-in owns a FILTER record, for the services that receive only it.
+// Never destroyed, so that a stand-in with static storage may still leave it.
 std::map<const FILTER*, standin_host*>& owners() {
-    static std::map<const FILTER*, standin_host*> table;
-    return table;
+    static auto* table = new std::map<const FILTER*, standin_host*>();
+    return *table;
 }
 
 BOOL standin_is_saving(void* editp) { return static_cast<standin_host*>(editp)->saving ? 1 : 0; }
