@@ -44,7 +44,13 @@ struct yc_blocks {
     void block(int i, const neighbourhood& nb, const block_writer* writers) {
         std::uint32_t cells[N * N];
         dispatch(nb, writers, cells, N);
-        store(i, [&cells](int r, int k) { return rgb32_pixel_to_yc(cells[r * N + k]); });
+        // Many cells of a block repeat the centre's colour: it is converted once.
+        const std::uint32_t centre = nb.c[5];
+        const PIXEL_YC centre_yc = rgb32_pixel_to_yc(centre);
+        store(i, [&](int r, int k) {
+            const std::uint32_t c = cells[r * N + k];
+            return c == centre ? centre_yc : rgb32_pixel_to_yc(c);
+        });
     }
 };
 
