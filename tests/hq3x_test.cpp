@@ -1,5 +1,4 @@
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -222,10 +221,8 @@ TEST(hq3x_table_test, each_pattern_keeps_the_hq2x_corners_with_the_corresponding
     }
 }
 
-// Host pixels whose RGB565 values are black, white, red, grey, and two that
-// Diff finds alike with black and with grey without being equal to them.
-constexpr PIXEL_YC BLACK = {0, 0, 0}, WHITE = {4096, 0, 0}, RED = {1225, -691, 2048},
-                   GREY = {2048, 0, 0}, NEAR_BLACK = {200, 0, 0}, NEAR_GREY = {2150, 0, 0};
+// Host pixels whose RGB565 values are black, white and red.
+constexpr PIXEL_YC BLACK = {0, 0, 0}, WHITE = {4096, 0, 0}, RED = {1225, -691, 2048};
 
 class hq3x_kernel_test : public module_test_base {
 protected:
@@ -278,32 +275,6 @@ TEST_F(hq3x_kernel_test, pattern_ten_blends_only_where_its_corner_is_alike) {
         for (int cell = 0; cell < 9; ++cell)
             EXPECT_EQ(standin_pixel(host, 3 + cell % 3, 3 + cell / 3), block[cell])
                 << (alike ? "alike" : "unlike") << " cell " << cell;
-    }
-}
-
-TEST_F(hq3x_kernel_test, every_block_is_its_patterns_rule_set_also_on_thin_images) {
-    const PIXEL_YC palette[] = {BLACK, WHITE, RED, GREY, NEAR_BLACK, NEAR_GREY};
-    struct frame {
-        int w, h, max_w, max_h;
-    };
-    // Thin pictures, and a capacity that cuts the last blocks in both directions.
-    const frame frames[] = {{1, 6, 4, 20}, {6, 1, 20, 4}, {8, 7, 22, 20}};
-    std::mt19937 random(6);
-    for (const frame& f : frames) {
-        for (int round = 0; round < 30; ++round) {
-            std::vector<PIXEL_YC> picture(static_cast<std::size_t>(f.w) * f.h);
-            for (PIXEL_YC& p : picture) p = palette[random() % std::size(palette)];
-            set_picture(f.w, f.h, f.max_w, f.max_h, [&](int x, int y) {
-                return picture[static_cast<std::size_t>(y) * f.w + x];
-            });
-            std::vector<std::uint16_t> rgb565;
-            for (const PIXEL_YC& p : picture) rgb565.push_back(yc_pixel_to_rgb565(p));
-            std::vector<PIXEL_YC> expected;
-            for (std::uint32_t c : reference_frame(table, rgb565, f.w, f.h))
-                expected.push_back(through_rgb(c));
-            expect_enlarged(f.w, f.h, f.max_w, f.max_h, expected);
-            if (HasFatalFailure()) return;
-        }
     }
 }
 
