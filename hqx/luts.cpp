@@ -6,8 +6,8 @@ std::uint32_t* LUT16to32 = nullptr;
 std::uint32_t* RGBtoYUV = nullptr;
 
 namespace {
+
 constexpr std::size_t LUT_BYTES = LUT_ENTRIES * sizeof(std::uint32_t);
-}
 
 std::uint32_t lut16to32_entry(std::uint32_t i) {
     return ((i & 0xF800) << 8) | ((i & 0x07E0) << 5) | ((i & 0x001F) << 3);
@@ -23,6 +23,8 @@ std::uint32_t rgb_to_yuv_entry(std::uint32_t i) {
         128 + (2 * static_cast<int>(g) - static_cast<int>(r) - static_cast<int>(b)) / 8);
     return y * 65536 + u * 256 + v;
 }
+
+}  // namespace
 
 void release_luts() {
     platform_heap_free(LUT16to32);

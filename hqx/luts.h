@@ -17,6 +17,3 @@ void init_luts();
 // Releases both tables; the hq modes then fail their frames.
 void release_luts();
 bool luts_ready();
-
-std::uint32_t lut16to32_entry(std::uint32_t rgb565);
-std::uint32_t rgb_to_yuv_entry(std::uint32_t rgb565);

@@ -219,13 +219,6 @@ group_statistics statistics(const std::array<case_group<N>, G>& groups) {
     return s;
 }
 
-// Corner cells of an N by N block, in the order top left, top right,
-// bottom left, bottom right.
-template <int N>
-constexpr std::array<int, 4> corner_cells() {
-    return {0, N - 1, N * (N - 1), N * N - 1};
-}
-
 inline std::string summary(const std::vector<std::string>& found) {
     return found.empty() ? "" : std::to_string(found.size()) + " found, first: " + found.front();
 }
@@ -246,8 +239,8 @@ std::vector<std::string> rule_set_differences(const pattern_table<N>& table, int
 }
 
 // The patterns in which a corner test of the hq2x and hq3x tables also
-// governs a further corner of the block, by that corner's place in
-// corner_cells (0 top left, 1 top right, 2 bottom left, 3 bottom right).
+// governs a further corner of the block, by that corner's place in the
+// block (0 top left, 1 top right, 2 bottom left, 3 bottom right).
 inline const std::map<corner_test, std::map<int, std::set<int>>>& further_corner_patterns() {
     static const std::map<corner_test, std::map<int, std::set<int>>> all = {
         {corner_test::top_left, {{1, {14, 15, 142, 143, 207}}, {2, {42, 43, 170, 171, 187}}}},
