@@ -1,0 +1,56 @@
+#include "host/yc_store.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int GUARD = 4;
+constexpr PIXEL_YC GUARD_CELL = {0x5A5A, 0x5A5A, 0x5A5A};
+
+bool same(const PIXEL_YC& a, const PIXEL_YC& b) { return a.y == b.y && a.cb == b.cb && a.cr == b.cr; }
+
+// A run of `count` cells between guard cells on both sides.
+struct guarded_run {
+    std::vector<PIXEL_YC> cells;
+    explicit guarded_run(int count) : cells(count + 2 * GUARD, GUARD_CELL) {}
+    PIXEL_YC* run() { return cells.data() + GUARD; }
+    void expect_guards_untouched(int count) const {
+        for (int k = 0; k < GUARD; ++k) {
+            EXPECT_TRUE(same(cells[k], GUARD_CELL)) << "before the run, cell " << k;
+            EXPECT_TRUE(same(cells[GUARD + count + k], GUARD_CELL)) << "after the run, cell " << k;
+        }
+    }
+};
+
+PIXEL_YC cell_for(int k) {
+    return {static_cast<short>(100 * k + 1), static_cast<short>(-7 * k - 2048),
+            static_cast<short>(2047 - k)};
+}
+
+TEST(YcStore, BitsRoundTripNegativeValues) {
+    const PIXEL_YC p = {4096, -2048, -1};
+    EXPECT_TRUE(same(yc_from_bits(yc_bits(p)), p));
+    EXPECT_EQ(yc_bits(p) >> 48, 0u);
+}
+
+TEST(YcStore, RunsOfEveryLengthStayInsideTheRun) {
+    for (int count = 0; count <= 13; ++count) {
+        guarded_run stored(count), filled(count);
+        std::vector<std::uint64_t> bits;
+        // The top bytes of every word are junk that must never be stored.
+        for (int k = 0; k < count; ++k) bits.push_back(yc_bits(cell_for(k)) | 0xC3C3ull << 48);
+        store_cells(stored.run(), bits.data(), count);
+        const PIXEL_YC one = {-3, 2000, -2000};
+        fill_cells(filled.run(), yc_bits(one) | 0x9999ull << 48, count);
+        for (int k = 0; k < count; ++k) {
+            EXPECT_TRUE(same(stored.run()[k], cell_for(k))) << "count " << count << " cell " << k;
+            EXPECT_TRUE(same(filled.run()[k], one)) << "count " << count << " cell " << k;
+        }
+        stored.expect_guards_untouched(count);
+        filled.expect_guards_untouched(count);
+    }
+}
+
+}  // namespace
