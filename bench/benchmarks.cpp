@@ -19,7 +19,7 @@ constexpr int MODE_TRACK = 0;
 
 enum class hq_part { conversion_in, kernel, conversion_out };
 
-using kernel_fn = void (*)(const std::uint16_t*, std::uint32_t*, int, int, int);
+using kernel_fn = bool (*)(const std::uint16_t*, std::uint32_t*, int, int, int);
 
 std::size_t output_pixels(const bench_source& source, int n) {
     return static_cast<std::size_t>(n) * n * source.w * source.h;

@@ -8,6 +8,8 @@
 #include "host/filter_api.h"
 
 std::uint16_t yc_pixel_to_rgb565(const PIXEL_YC& p);
+// The first `count` pixels of one row.
+void yc_row_to_rgb565(const PIXEL_YC* row, std::uint16_t* out, int count);
 
 // Both convert min(width, src_width, dst_width) columns of
 // min(height, src_height, dst_height) rows; src_width and dst_width are the

@@ -27,15 +27,29 @@ inline PIXEL_YC yc_from_bits(std::uint64_t bits) {
     return p;
 }
 
+// The 8 bytes from `at`: its cell and the next cell's first two bytes, in
+// bits 48..63. Only where those two bytes are inside the buffer.
+inline std::uint64_t yc_word_at(const PIXEL_YC* at) {
+    std::uint64_t bits;
+    std::memcpy(&bits, at, sizeof bits);
+    return bits;
+}
+
 // One cell, exactly its 6 bytes.
 inline void store_cell(PIXEL_YC* at, std::uint64_t bits) {
     std::memcpy(at, &bits, sizeof(PIXEL_YC));
 }
 
+// One cell in a single 8-byte store, whose last two bytes land on the next
+// cell: for a cell that is followed by one stored after it.
+inline void store_cell_before_next(PIXEL_YC* at, std::uint64_t bits) {
+    std::memcpy(at, &bits, sizeof bits);
+}
+
 // cells[0..count) into at[0..count).
 inline void store_cells(PIXEL_YC* at, const std::uint64_t* cells, int count) {
     if (count <= 0) return;
-    for (int k = 0; k + 1 < count; ++k) std::memcpy(at + k, cells + k, sizeof(std::uint64_t));
+    for (int k = 0; k + 1 < count; ++k) store_cell_before_next(at + k, cells[k]);
     store_cell(at + count - 1, cells[count - 1]);
 }
 

@@ -3,13 +3,11 @@
 #include "hqx/kernels.h"
 #include "hqx/yc_blocks.h"
 
-void hq4x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL) {
-    hqx::walk_frame<hqx::hq4x::kernel>(src, dst, width, height, BpL);
+bool hq4x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL) {
+    return hqx::magnify_rgb565<hqx::hq4x::kernel>(src, dst, width, height, BpL);
 }
 
-void hq4x_row_yc(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
-                 int width, int columns, PIXEL_YC* out, std::ptrdiff_t stride, int out_w,
-                 int rows) {
-    hqx::walk_row_yc<hqx::hq4x::kernel>(above, row, below, width, columns, out, stride, out_w,
-                                          rows);
+void hq4x_yc(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g,
+             const hqx::walk_rows& rows) {
+    hqx::magnify_yc<hqx::hq4x::kernel>(src, dst, g, rows);
 }

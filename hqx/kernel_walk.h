@@ -1,48 +1,179 @@
 // The frame walk shared by the hq kernels, and the code that each kernel's
-// rule table compiles into: one function per pattern, chosen by a single
-// dispatch on the pattern byte.
+// rule table compiles into.
+//
+// The walk goes through the picture one row of blocks at a time and keeps
+// three source rows worked out into per-pixel values: the RGB565 value, the
+// colour in lanes, the colour as an output cell and the RGBtoYUV entry in
+// lanes. Each row is worked out once and read by the three rows of blocks
+// around it. Each Diff between two neighbouring pixels is computed once, in
+// a pass over a row and the row below it, and read by both pixels whose
+// pattern it belongs to and by the corner tests that compare the same two
+// pixels. A block's pattern then selects the function of its case group,
+// compiled from the kernel's table, which fills the block's cells.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
+#include "host/image_size.h"
 #include "hqx/luts.h"
 #include "hqx/primitives.h"
 #include "hqx/rule_table.h"
+#include "platform/platform.h"
+
+// The cells of a block are inlined into its writer, which the compiler
+// would otherwise leave as calls for the larger blocks.
+#define HQX_CELL_INLINE inline __attribute__((always_inline))
 
 namespace hqx {
 
-// The 3 by 3 neighbourhood of one source pixel: w[1..9] RGB565 values,
-// c[1..9] their colour values, wide[1..9] those colours in lanes and
-// yuv[1..9] their RGBtoYUV entries in lanes (index 0 unused).
-struct neighbourhood {
-    std::uint32_t w[10];
-    std::uint32_t c[10];
-    std::uint64_t wide[10];
-    std::uint64_t yuv[10];
+// Columns kept beyond the walked ones on each side of a source row; beyond
+// the picture's edges the edge pixel stands in.
+constexpr int ROW_PAD = 2;
+
+// Per-pixel values of one source row, column x at index x + ROW_PAD for x
+// from -ROW_PAD to columns + ROW_PAD - 1.
+struct source_row {
+    std::uint64_t* wide;  // colour (LUT16to32) widened to lanes
+    std::uint64_t* cell;  // the colour as the sink's output cell
+    std::uint64_t* yuv;   // RGBtoYUV entry widened to lanes
+    std::uint16_t* w;     // RGB565 value
 };
 
-// Diff of two neighbours, on their entries looked up once per pixel
-// (equal values have equal entries, so they never differ).
-inline bool differ(const neighbourhood& nb, int a, int b) {
-    return lanes_differ(nb.yuv[a], nb.yuv[b]) != 0;
+// What one pixel of a row shares with its right neighbour and the three
+// pixels below it. The Diff bits lie where the pixel's own pattern has
+// them: w6, w7, w8 and w9 are pattern bits 4 to 7.
+enum pair_flags : std::uint8_t {
+    SAME_RIGHT = 0x01,  // the same RGB565 value as the right neighbour
+    SAME_BELOW = 0x02,  // the same RGB565 value as the pixel below
+    DIFF_RIGHT = 0x10,
+    DIFF_BELOW_LEFT = 0x20,
+    DIFF_BELOW = 0x40,
+    DIFF_BELOW_RIGHT = 0x80,
+};
+
+// Three source rows and two rows of flags: the walk's whole working memory,
+// carved from one block.
+struct walk_rows {
+    source_row rows[3];
+    std::uint8_t* flags[2];
+};
+
+constexpr std::size_t BYTES_PER_COLUMN =
+    3 * (3 * sizeof(std::uint64_t) + sizeof(std::uint16_t)) + 2 * sizeof(std::uint8_t);
+
+// The size of the working memory for rows of `columns` blocks; false when it
+// cannot be represented.
+inline bool walk_rows_bytes(int columns, std::size_t* bytes) {
+    return image_bytes(std::int64_t{columns} + 2 * ROW_PAD, 1, BYTES_PER_COLUMN, bytes);
 }
 
-// Neighbours in pattern bit order: bit 0 is w1, ..., bit 7 is w9.
-constexpr int PATTERN_NEIGHBOURS[8] = {1, 2, 3, 4, 6, 7, 8, 9};
-
-inline unsigned pattern_of(const neighbourhood& nb) {
-    unsigned pattern = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        pattern |= (differ(nb, 5, PATTERN_NEIGHBOURS[bit]) ? 1u : 0u) << bit;
-    return pattern;
+// `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit values.
+inline walk_rows carve_walk_rows(void* memory, int columns) {
+    const std::size_t count = static_cast<std::size_t>(columns) + 2 * ROW_PAD;
+    auto* words = static_cast<std::uint64_t*>(memory);
+    walk_rows s;
+    for (source_row& row : s.rows) {
+        row.wide = words;
+        row.cell = words + count;
+        row.yuv = words + 2 * count;
+        words += 3 * count;
+    }
+    auto* halves = reinterpret_cast<std::uint16_t*>(words);
+    for (source_row& row : s.rows) {
+        row.w = halves;
+        halves += count;
+    }
+    auto* bytes = reinterpret_cast<std::uint8_t*>(halves);
+    s.flags[0] = bytes;
+    s.flags[1] = bytes + count;
+    return s;
 }
+
+// Works out source row `row` from its RGB565 values. load(w, count) stores
+// the picture's first `count` values of the row at w[0..count); beyond the
+// picture, which is `width` wide, the edge pixel stands in.
+template <typename Sink, typename Load>
+void work_out_row(const source_row& row, int columns, int width, Load load) {
+    const int last = columns + ROW_PAD - 1;
+    const int real = std::min(last + 1, width);
+    load(row.w + ROW_PAD, real);
+    for (int x = -ROW_PAD; x < 0; ++x) row.w[x + ROW_PAD] = row.w[ROW_PAD];
+    for (int x = real; x <= last; ++x) row.w[x + ROW_PAD] = row.w[real - 1 + ROW_PAD];
+    for (int at = 0; at <= last + ROW_PAD; ++at) {
+        const std::uint32_t w = row.w[at];
+        row.wide[at] = widen_bytes(LUT16to32[w]);
+        row.cell[at] = Sink::cell_of_lanes(row.wide[at]);
+        row.yuv[at] = widen_bytes(RGBtoYUV[w]);
+    }
+}
+
+// The flags of columns -1 .. columns of `row` against the row below it.
+inline void compare_rows(const source_row& row, const source_row& below, std::uint8_t* flags,
+                         int columns) {
+    for (int at = ROW_PAD - 1; at <= columns + ROW_PAD; ++at) {
+        const std::uint64_t yuv = row.yuv[at];
+        const std::uint16_t w = row.w[at];
+        flags[at] = static_cast<std::uint8_t>(
+            (w == row.w[at + 1] ? SAME_RIGHT : 0) | (w == below.w[at] ? SAME_BELOW : 0) |
+            (lanes_differ(yuv, row.yuv[at + 1]) != 0 ? DIFF_RIGHT : 0) |
+            (lanes_differ(yuv, below.yuv[at - 1]) != 0 ? DIFF_BELOW_LEFT : 0) |
+            (lanes_differ(yuv, below.yuv[at]) != 0 ? DIFF_BELOW : 0) |
+            (lanes_differ(yuv, below.yuv[at + 1]) != 0 ? DIFF_BELOW_RIGHT : 0));
+    }
+}
+
+// The pattern of the pixel at index `at` of a row: `above` holds the flags
+// of the row above against this row, `here` those of this row against the
+// row below. w1 is the above-left pixel's Diff below right, w2 the above
+// pixel's Diff below, w3 the above-right pixel's Diff below left, w4 the
+// left pixel's Diff right.
+inline unsigned pattern_at(const std::uint8_t* above, const std::uint8_t* here, int at) {
+    return (here[at] & 0xF0u) | ((here[at - 1] & DIFF_RIGHT) >> 1) |
+           ((above[at - 1] & DIFF_BELOW_RIGHT) >> 7) | ((above[at] & DIFF_BELOW) >> 5) |
+           ((above[at + 1] & DIFF_BELOW_LEFT) >> 3);
+}
+
+// The four corner tests of the pixel at `at`, bit t - 1 for corner_test t:
+// Diff(w4, w2) is the above pixel's Diff below left, Diff(w2, w6) its Diff
+// below right, Diff(w8, w4) the left pixel's Diff below right and
+// Diff(w6, w8) the right pixel's Diff below left.
+inline unsigned corners_at(const std::uint8_t* above, const std::uint8_t* here, int at) {
+    return ((above[at] & DIFF_BELOW_LEFT) >> 5) | ((above[at] & DIFF_BELOW_RIGHT) >> 6) |
+           ((here[at - 1] & DIFF_BELOW_RIGHT) >> 5) | ((here[at + 1] & DIFF_BELOW_LEFT) >> 2);
+}
+
+// True when the four edge neighbours are the centre's RGB565 value: the
+// pattern is then one of the group without a differing edge neighbour,
+// whose every cell blends only the centre and those four, so that the
+// whole block is the centre's colour and the table need not run.
+inline bool flat_at(const std::uint8_t* above, const std::uint8_t* here, int at) {
+    constexpr unsigned BOTH = SAME_RIGHT | SAME_BELOW;
+    return (((here[at - 1] & SAME_RIGHT) | (above[at] & SAME_BELOW)) & here[at]) == BOTH;
+}
+
+// The neighbourhood of the blocks of one row: rows above, centre and below,
+// from column -1, so that neighbour k of block x is column x + (k - 1) % 3
+// of row (k - 1) / 3.
+struct window {
+    const std::uint64_t* wide[3];
+    const std::uint64_t* cell[3];
+
+    std::uint64_t wide_of(int k, int x) const { return wide[(k - 1) / 3][x + (k - 1) % 3]; }
+    std::uint64_t cell_of(int k, int x) const { return cell[(k - 1) / 3][x + (k - 1) % 3]; }
+};
 
 constexpr lane_weights weights_of(primitive op) {
     switch (op) {
+        case primitive::interp1: return INTERP1_WEIGHTS;
+        case primitive::interp2: return INTERP2_WEIGHTS;
         case primitive::interp3: return INTERP3_WEIGHTS;
         case primitive::interp4: return INTERP4_WEIGHTS;
+        case primitive::interp5: return INTERP5_WEIGHTS;
         case primitive::interp6: return INTERP6_WEIGHTS;
         case primitive::interp7: return INTERP7_WEIGHTS;
         case primitive::interp8: return INTERP8_WEIGHTS;
@@ -51,41 +182,52 @@ constexpr lane_weights weights_of(primitive op) {
     }
 }
 
+// A blend's colour in lanes, before the sink narrows each lane to its low
+// byte; a two-operand primitive has no third operand (B.c is 0).
 template <blend B>
-inline std::uint32_t evaluate(const neighbourhood& nb) {
-    std::uint32_t out = 0;
+HQX_CELL_INLINE std::uint64_t lanes_of(const window& nb, int x) {
+    constexpr lane_weights W = weights_of(B.op);
+    std::uint64_t sum = nb.wide_of(B.a, x) * W.a + nb.wide_of(B.b, x) * W.b;
+    if constexpr (B.c != 0) sum += nb.wide_of(B.c, x) * W.c;
+    return sum >> W.shift;
+}
+
+// Either of two values without a branch, as the tests' outcomes follow the
+// picture and cannot be predicted.
+HQX_CELL_INLINE std::uint64_t choose(bool first, std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(first);
+    return (a & mask) | (b & ~mask);
+}
+
+// A copy takes the neighbour's cell, worked out with its row.
+template <typename Sink, blend B>
+HQX_CELL_INLINE std::uint64_t cell_of(const window& nb, int x) {
     if constexpr (B.op == primitive::copy) {
-        out = nb.c[B.a];
-    } else if constexpr (B.op == primitive::interp1) {
-        Interp1(&out, nb.c[B.a], nb.c[B.b]);
-    } else if constexpr (B.op == primitive::interp2) {
-        Interp2(&out, nb.c[B.a], nb.c[B.b], nb.c[B.c]);
-    } else if constexpr (B.op == primitive::interp5) {
-        Interp5(&out, nb.c[B.a], nb.c[B.b]);
+        return nb.cell_of(B.a, x);
     } else {
-        // Per-channel primitives on the colours widened once per pixel; a
-        // two-operand primitive has no third operand (B.c is 0).
-        const std::uint64_t third = B.c != 0 ? nb.wide[B.c] : 0;
-        out = blend_lanes<weights_of(B.op)>(nb.wide[B.a], nb.wide[B.b], third);
+        return Sink::cell_of_lanes(lanes_of<B>(nb, x));
     }
-    return out;
 }
 
-template <cell_rule R>
-inline std::uint32_t cell_value(const neighbourhood& nb, const bool* differs) {
+template <typename Sink, cell_rule R>
+HQX_CELL_INLINE std::uint64_t cell_value(const window& nb, int x, unsigned corners) {
     if constexpr (R.test == corner_test::none) {
-        return evaluate<R.differ>(nb);
+        return cell_of<Sink, R.differ>(nb, x);
     } else {
-        return differs[static_cast<int>(R.test)] ? evaluate<R.differ>(nb)
-                                                 : evaluate<R.alike>(nb);
+        const bool differs = ((corners >> (static_cast<int>(R.test) - 1)) & 1u) != 0;
+        if constexpr (R.differ.op == primitive::copy && R.alike.op == primitive::copy) {
+            return choose(differs, nb.cell_of(R.differ.a, x), nb.cell_of(R.alike.a, x));
+        } else if constexpr (R.differ.op == primitive::copy) {
+            return Sink::cell_of_lanes(
+                choose(differs, nb.wide_of(R.differ.a, x), lanes_of<R.alike>(nb, x)));
+        } else if constexpr (R.alike.op == primitive::copy) {
+            return Sink::cell_of_lanes(
+                choose(differs, lanes_of<R.differ>(nb, x), nb.wide_of(R.alike.a, x)));
+        } else {
+            return Sink::cell_of_lanes(
+                choose(differs, lanes_of<R.differ>(nb, x), lanes_of<R.alike>(nb, x)));
+        }
     }
-}
-
-template <int N>
-constexpr bool uses_test(const rule_set<N>& rules, corner_test t) {
-    for (const cell_rule& r : rules)
-        if (r.test == t) return true;
-    return false;
 }
 
 // Kernel: a type with `static constexpr int N` and
@@ -95,37 +237,28 @@ struct pattern_rules {
     static constexpr const rule_set<Kernel::N>& rules = Kernel::table.rules[P];
 };
 
-template <typename Kernel, int P, std::size_t... Cell>
-inline void write_cells(const neighbourhood& nb, const bool* differs, std::uint32_t* out,
-                        std::ptrdiff_t stride, std::index_sequence<Cell...>) {
+// Fills the block of column x for pattern P, cell by cell in row order,
+// into rows `stride` cells apart.
+template <typename Kernel, typename Sink, int P, std::size_t... Cell>
+void write_cells(const window& nb, int x, unsigned corners, typename Sink::cell_type* out,
+                 std::ptrdiff_t stride, std::index_sequence<Cell...>) {
     constexpr int N = Kernel::N;
-    ((out[static_cast<std::ptrdiff_t>(Cell / N) * stride + Cell % N] =
-          cell_value<pattern_rules<Kernel, P>::rules[Cell]>(nb, differs)),
+    (Sink::template put<Cell % N == N - 1>(
+         out + static_cast<std::ptrdiff_t>(Cell / N) * stride + Cell % N,
+         cell_value<Sink, pattern_rules<Kernel, P>::rules[Cell]>(nb, x, corners)),
      ...);
 }
 
-template <typename Kernel, int P, int T>
-inline bool corner_differs(const neighbourhood& nb) {
-    constexpr corner_test test = static_cast<corner_test>(T);
-    if constexpr (uses_test<Kernel::N>(pattern_rules<Kernel, P>::rules, test)) {
-        constexpr auto operands = test_operands(test);
-        return differ(nb, operands[0], operands[1]);
-    } else {
-        return false;
-    }
+template <typename Kernel, typename Sink, int P>
+void write_block(const window& nb, int x, unsigned corners, typename Sink::cell_type* out,
+                 std::ptrdiff_t stride) {
+    write_cells<Kernel, Sink, P>(nb, x, corners, out, stride,
+                                 std::make_index_sequence<Kernel::N * Kernel::N>());
 }
 
-// Fills one block for pattern P; stride is the output row length in pixels.
-template <typename Kernel, int P>
-void write_block(const neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t stride) {
-    const bool differs[5] = {false, corner_differs<Kernel, P, 1>(nb),
-                             corner_differs<Kernel, P, 2>(nb), corner_differs<Kernel, P, 3>(nb),
-                             corner_differs<Kernel, P, 4>(nb)};
-    write_cells<Kernel, P>(nb, differs, out, stride,
-                           std::make_index_sequence<Kernel::N * Kernel::N>());
-}
-
-using block_writer = void (*)(const neighbourhood&, std::uint32_t*, std::ptrdiff_t);
+template <typename Sink>
+using block_writer = void (*)(const window&, int, unsigned, typename Sink::cell_type*,
+                              std::ptrdiff_t);
 
 // The first pattern of P's case group: patterns of one group share their
 // rule set, and so one compiled block writer.
@@ -136,134 +269,125 @@ constexpr int group_representative(int p) {
     return p;
 }
 
-template <typename Kernel, std::size_t... P>
-constexpr std::array<block_writer, 256> make_block_writers(std::index_sequence<P...>) {
-    return {&write_block<Kernel, group_representative<Kernel>(static_cast<int>(P))>...};
+template <typename Kernel, typename Sink, std::size_t... P>
+constexpr std::array<block_writer<Sink>, 256> make_block_writers(std::index_sequence<P...>) {
+    return {&write_block<Kernel, Sink, group_representative<Kernel>(static_cast<int>(P))>...};
 }
 
-template <typename Kernel>
-struct block_writers {
-    static constexpr std::array<block_writer, 256> table =
-        make_block_writers<Kernel>(std::make_index_sequence<256>());
-};
-
-inline void dispatch(const neighbourhood& nb, const block_writer* writers, std::uint32_t* out,
-                     std::ptrdiff_t stride) {
-    writers[pattern_of(nb)](nb, out, stride);
-}
-
-// Looks up c[] and yuv[] for the RGB565 values w[].
-inline void look_up(neighbourhood& nb) {
-    for (int k = 1; k <= 9; ++k) {
-        nb.c[k] = LUT16to32[nb.w[k]];
-        nb.wide[k] = widen(nb.c[k]);
-        nb.yuv[k] = yuv_lanes(RGBtoYUV[nb.w[k]]);
-    }
-}
-
-// Fills the block of one neighbourhood whose w[] are set.
-template <typename Kernel>
-void write_neighbourhood(neighbourhood& nb, std::uint32_t* out, std::ptrdiff_t stride) {
-    look_up(nb);
-    dispatch(nb, block_writers<Kernel>::table.data(), out, stride);
-}
-
-// One column of a neighbourhood (rows above, centre, below), looked up once
-// and reused as the walk moves right.
-struct column {
-    std::uint32_t w[3], c[3];
-    std::uint64_t wide[3], yuv[3];
-};
-
-inline column load_column(const std::uint16_t* above, const std::uint16_t* row,
-                          const std::uint16_t* below, int i) {
-    column col;
-    col.w[0] = above[i];
-    col.w[1] = row[i];
-    col.w[2] = below[i];
-    for (int r = 0; r < 3; ++r) {
-        col.c[r] = LUT16to32[col.w[r]];
-        col.wide[r] = widen(col.c[r]);
-        col.yuv[r] = yuv_lanes(RGBtoYUV[col.w[r]]);
-    }
-    return col;
-}
-
-// Column k (0 left, 1 centre, 2 right) holds neighbours k + 1, k + 4, k + 7.
-inline void place_column(neighbourhood& nb, int k, const column& col) {
-    for (int r = 0; r < 3; ++r) {
-        nb.w[k + 1 + 3 * r] = col.w[r];
-        nb.c[k + 1 + 3 * r] = col.c[r];
-        nb.wide[k + 1 + 3 * r] = col.wide[r];
-        nb.yuv[k + 1 + 3 * r] = col.yuv[r];
-    }
-}
-
-// True when the four edge neighbours are the centre's RGB565 value: the
-// pattern is then one of the group without a differing edge neighbour,
-// whose every cell blends only the centre and those four, so that the
-// whole block is the centre's colour and the table need not run.
-inline bool is_flat(const column& left, const column& centre, const column& right) {
-    const std::uint32_t v = centre.w[1];
-    return ((left.w[1] ^ v) | (centre.w[0] ^ v) | (centre.w[2] ^ v) | (right.w[1] ^ v)) == 0;
-}
-
-// One row of blocks: the first `columns` pixels of `row`, with the rows
-// above and below it. Beyond the left and right edges of a picture
-// `width` pixels wide the centre column stands in. The sink receives each
-// block: sink.flat(i, colour) for a block of one colour, sink.block(i, nb,
-// writers) for any other.
 template <typename Kernel, typename Sink>
-void walk_row(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
-              int width, int columns, Sink& sink) {
-    if (columns <= 0) return;
-    const block_writer* writers = block_writers<Kernel>::table.data();
-    column centre = load_column(above, row, below, 0);
-    column left = centre;
-    for (int i = 0; i < columns; ++i) {
-        const column right = i < width - 1 ? load_column(above, row, below, i + 1) : centre;
-        if (is_flat(left, centre, right)) {
-            sink.flat(i, centre.c[1]);
-        } else {
-            neighbourhood nb;
-            place_column(nb, 0, left);
-            place_column(nb, 1, centre);
-            place_column(nb, 2, right);
-            sink.block(i, nb, writers);
+struct block_writers {
+    static constexpr std::array<block_writer<Sink>, 256> table =
+        make_block_writers<Kernel, Sink>(std::make_index_sequence<256>());
+};
+
+// One row of blocks: `above` and `here` are the flags of the rows around it.
+// A block cut by the capacity is made whole aside and stored cut.
+template <typename Kernel, typename Sink>
+void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
+                 int columns, Sink& sink) {
+    const block_writer<Sink>* writers = block_writers<Kernel, Sink>::table.data();
+    for (int x = 0; x < columns; ++x) {
+        const int at = x + ROW_PAD;
+        if (flat_at(above, here, at)) {
+            sink.flat(x, nb.cell[1][x + 1]);
+            continue;
         }
-        left = centre;
-        centre = right;
+        const block_writer<Sink> write = writers[pattern_at(above, here, at)];
+        const unsigned corners = corners_at(above, here, at);
+        if (sink.whole(x)) {
+            write(nb, x, corners, sink.block_at(x), sink.stride);
+        } else {
+            typename Sink::cell_type block[Kernel::N * Kernel::N];
+            write(nb, x, corners, block, Kernel::N);
+            sink.store_cut(x, block);
+        }
+    }
+}
+
+inline window window_of(const source_row& above, const source_row& row, const source_row& below) {
+    constexpr int FROM = ROW_PAD - 1;
+    return {{above.wide + FROM, row.wide + FROM, below.wide + FROM},
+            {above.cell + FROM, row.cell + FROM, below.cell + FROM}};
+}
+
+// The walk over `rows` rows of `columns` blocks of a picture `width` by
+// `height` (rows <= height, columns <= width): beyond the top and bottom
+// edges the edge row stands in. load(y, w, count) stores the first `count`
+// RGB565 values of picture row y at w[0..count); sink.start_row(j) comes
+// before the blocks of row j; sink.flat(x, cell) stores a block of one
+// cell; other blocks go straight to sink.block_at(x) when sink.whole(x),
+// else through sink.store_cut(x, cells).
+template <typename Kernel, typename Sink, typename Load>
+void walk_picture(const walk_rows& s, int width, int height, int columns, int rows, Load load,
+                  Sink& sink) {
+    if (columns <= 0 || rows <= 0) return;
+    auto work_out = [&](int slot, int y) {
+        const int row = std::min(std::max(y, 0), height - 1);
+        work_out_row<Sink>(s.rows[slot], columns, width,
+                           [&](std::uint16_t* w, int count) { load(row, w, count); });
+    };
+    // Picture row y lives in slot (y + 3) % 3, row -1 in slot 2.
+    auto slot_of = [](int y) { return (y + 3) % 3; };
+    work_out(slot_of(-1), -1);
+    work_out(slot_of(0), 0);
+    compare_rows(s.rows[slot_of(-1)], s.rows[slot_of(0)], s.flags[0], columns);
+    for (int j = 0; j < rows; ++j) {
+        const std::uint8_t* above = s.flags[j % 2];
+        std::uint8_t* here = s.flags[(j + 1) % 2];
+        work_out(slot_of(j + 1), j + 1);
+        compare_rows(s.rows[slot_of(j)], s.rows[slot_of(j + 1)], here, columns);
+        sink.start_row(j);
+        walk_blocks<Kernel>(window_of(s.rows[slot_of(j - 1)], s.rows[slot_of(j)],
+                                      s.rows[slot_of(j + 1)]),
+                            above, here, columns, sink);
     }
 }
 
 // Blocks into an RGB32 image whose rows are `stride` pixels apart.
 template <int N>
 struct rgb32_blocks {
-    std::uint32_t* out;
+    using cell_type = std::uint32_t;
+    std::uint32_t* image;
     std::ptrdiff_t stride;
+    std::uint32_t* out = nullptr;
 
-    void flat(int i, std::uint32_t colour) {
-        for (int r = 0; r < N; ++r)
-            for (int k = 0; k < N; ++k) out[r * stride + N * i + k] = colour;
+    static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return narrow(lanes, 0); }
+    template <bool LAST_IN_ROW>
+    static void put(std::uint32_t* at, std::uint64_t cell) {
+        *at = static_cast<std::uint32_t>(cell);
     }
-    void block(int i, const neighbourhood& nb, const block_writer* writers) {
-        dispatch(nb, writers, out + static_cast<std::ptrdiff_t>(N) * i, stride);
+
+    void start_row(int j) { out = image + static_cast<std::ptrdiff_t>(N) * j * stride; }
+    static bool whole(int) { return true; }
+    std::uint32_t* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
+    void store_cut(int, const std::uint32_t*) {}
+    void flat(int x, std::uint64_t cell) {
+        for (int r = 0; r < N; ++r)
+            for (int k = 0; k < N; ++k)
+                block_at(x)[r * stride + k] = static_cast<std::uint32_t>(cell);
     }
 };
 
-// The whole-picture walk: beyond the top and bottom edges the edge row
-// stands in.
+// The whole-picture kernel from an RGB565 image into an RGB32 image with
+// rows BpL bytes apart; false, with nothing written, when its working
+// memory cannot be had.
 template <typename Kernel>
-void walk_frame(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL) {
-    const std::ptrdiff_t stride = BpL / 4;
-    for (int j = 0; j < height; ++j) {
-        const std::uint16_t* row = src + static_cast<std::ptrdiff_t>(j) * width;
-        const std::uint16_t* above = j > 0 ? row - width : row;
-        const std::uint16_t* below = j < height - 1 ? row + width : row;
-        rgb32_blocks<Kernel::N> sink{dst + static_cast<std::ptrdiff_t>(j) * Kernel::N * stride,
-                                     stride};
-        walk_row<Kernel>(above, row, below, width, width, sink);
-    }
+bool magnify_rgb565(const std::uint16_t* src, std::uint32_t* dst, int width, int height,
+                    int BpL) {
+    if (width <= 0 || height <= 0) return true;
+    std::size_t bytes = 0;
+    if (!walk_rows_bytes(width, &bytes)) return false;
+    void* memory = platform_malloc(bytes);
+    if (memory == nullptr) return false;
+    rgb32_blocks<Kernel::N> sink{dst, BpL / 4};
+    walk_picture<Kernel>(carve_walk_rows(memory, width), width, height, width, height,
+                         [&](int y, std::uint16_t* w, int count) {
+                             std::memcpy(w, src + static_cast<std::ptrdiff_t>(y) * width,
+                                         sizeof(std::uint16_t) * count);
+                         },
+                         sink);
+    platform_free(memory);
+    return true;
 }
 
 }  // namespace hqx

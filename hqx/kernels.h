@@ -1,29 +1,28 @@
-// The three hq kernels: RGB565 source (packed rows of `width`) into RGB32
-// destination rows `BpL` bytes apart.
+// The three hq kernels.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "host/filter_api.h"
+#include "host/frame_geometry.h"
+#include "hqx/kernel_walk.h"
 
-void hq2x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL);
-void hq3x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL);
-void hq4x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL);
+// RGB565 source (packed rows of `width`) into RGB32 destination rows `BpL`
+// bytes apart. False, with nothing written, when the kernel's working
+// memory cannot be had.
+bool hq2x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL);
+bool hq3x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL);
+bool hq4x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height, int BpL);
 
-// One row of blocks of each kernel straight into the host's image, for a
-// picture processed row by row: the first `columns` pixels of `row` of a
-// picture `width` wide, with its rows above and below, into `out` (rows
-// `stride` pixels apart), cut at `out_w` columns and `rows` rows.
-using hq_row_fn = void (*)(const std::uint16_t* above, const std::uint16_t* row,
-                           const std::uint16_t* below, int width, int columns, PIXEL_YC* out,
-                           std::ptrdiff_t stride, int out_w, int rows);
-void hq2x_row_yc(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
-                 int width, int columns, PIXEL_YC* out, std::ptrdiff_t stride, int out_w,
-                 int rows);
-void hq3x_row_yc(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
-                 int width, int columns, PIXEL_YC* out, std::ptrdiff_t stride, int out_w,
-                 int rows);
-void hq4x_row_yc(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
-                 int width, int columns, PIXEL_YC* out, std::ptrdiff_t stride, int out_w,
-                 int rows);
+// One frame of each kernel from the host's picture straight into the host's
+// destination, cut at the capacity; `rows` is working memory carved for
+// hqx::hq_columns(g, N) columns.
+using hq_frame_fn = void (*)(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g,
+                             const hqx::walk_rows& rows);
+void hq2x_yc(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g,
+             const hqx::walk_rows& rows);
+void hq3x_yc(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g,
+             const hqx::walk_rows& rows);
+void hq4x_yc(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g,
+             const hqx::walk_rows& rows);

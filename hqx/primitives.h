@@ -5,17 +5,16 @@
 
 #include <cstdint>
 
+#include "color/byte_lanes.h"
 #include "hqx/luts.h"
 
 // Per-byte thresholds on RGBtoYUV entries: Y 48, U 7, V 6.
 constexpr std::uint32_t DIFF_THRESHOLD = 0x00300706;
 
-// An RGBtoYUV entry widened to three 16-bit lanes (V, U, Y), so that all
-// three byte differences are tested at once.
-inline std::uint64_t yuv_lanes(std::uint32_t entry) {
-    return (entry & 0xFFu) | (static_cast<std::uint64_t>(entry & 0xFF00u) << 8) |
-           (static_cast<std::uint64_t>(entry & 0xFF0000u) << 16);
-}
+// RGBtoYUV entries are widened to three 16-bit lanes (V, U, Y) by
+// widen_bytes, so that all three byte differences are tested at once;
+// colours likewise, so that the per-channel blends work on all three
+// channels at once.
 
 // Non-zero when two widened entries differ in some lane by more than its
 // threshold. Each lane of a - b is biased by 0x8000, so that no lane
@@ -23,7 +22,7 @@ inline std::uint64_t yuv_lanes(std::uint32_t entry) {
 // 0x8000 + d - t - 1 < 0x8000, read off bit 15 of each lane.
 inline std::uint64_t lanes_differ(std::uint64_t a, std::uint64_t b) {
     constexpr std::uint64_t HIGH = 0x0000800080008000ull;
-    const std::uint64_t threshold = yuv_lanes(DIFF_THRESHOLD);
+    const std::uint64_t threshold = widen_bytes(DIFF_THRESHOLD);
     const std::uint64_t biased = (a | HIGH) - b;
     const std::uint64_t below = ((biased + threshold) & HIGH) ^ HIGH;
     const std::uint64_t above = (biased - threshold - 0x0000000100010001ull) & HIGH;
@@ -34,15 +33,9 @@ inline std::uint64_t lanes_differ(std::uint64_t a, std::uint64_t b) {
 // luma or colour difference; equal values are answered without lookups.
 inline std::uint32_t Diff(std::uint32_t wa, std::uint32_t wb) {
     if (wa == wb) return 0;
-    return lanes_differ(yuv_lanes(RGBtoYUV[wa]), yuv_lanes(RGBtoYUV[wb])) != 0 ? 1u : 0u;
+    return lanes_differ(widen_bytes(RGBtoYUV[wa]), widen_bytes(RGBtoYUV[wb])) != 0 ? 1u : 0u;
 }
 
-// A colour widened to three 16-bit lanes (blue, green, red) of one word, so
-// that weighted sums of up to 16 colours never carry between channels.
-inline std::uint64_t widen(std::uint32_t c) {
-    return (c & 0xFFu) | (static_cast<std::uint64_t>(c & 0xFF00u) << 8) |
-           (static_cast<std::uint64_t>(c & 0xFF0000u) << 16);
-}
 
 // The lane sums shifted right by `shift`, each lane truncated to its byte.
 inline std::uint32_t narrow(std::uint64_t sum, int shift) {
@@ -63,13 +56,18 @@ inline void Interp5(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
 }
 
 // Per-channel forms, on colours already widened to lanes: the weights of
-// the three operand positions and the shift.
+// the three operand positions and the shift. The frame walk blends with
+// these weights for every primitive, the whole-word ones too, so that a
+// blend's lanes go straight into its output cell.
 struct lane_weights {
     int a, b, c, shift;
 };
 
+constexpr lane_weights INTERP1_WEIGHTS = {3, 1, 0, 2};
+constexpr lane_weights INTERP2_WEIGHTS = {2, 1, 1, 2};
 constexpr lane_weights INTERP3_WEIGHTS = {7, 1, 0, 3};
 constexpr lane_weights INTERP4_WEIGHTS = {2, 7, 7, 4};
+constexpr lane_weights INTERP5_WEIGHTS = {1, 1, 0, 1};
 constexpr lane_weights INTERP6_WEIGHTS = {5, 2, 1, 3};
 constexpr lane_weights INTERP7_WEIGHTS = {6, 1, 1, 3};
 constexpr lane_weights INTERP8_WEIGHTS = {5, 3, 0, 3};
@@ -82,23 +80,23 @@ inline std::uint32_t blend_lanes(std::uint64_t a, std::uint64_t b, std::uint64_t
 }
 
 inline void Interp3(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
-    *pc = blend_lanes<INTERP3_WEIGHTS>(widen(c1), widen(c2), 0);
+    *pc = blend_lanes<INTERP3_WEIGHTS>(widen_bytes(c1), widen_bytes(c2), 0);
 }
 inline void Interp4(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = blend_lanes<INTERP4_WEIGHTS>(widen(c1), widen(c2), widen(c3));
+    *pc = blend_lanes<INTERP4_WEIGHTS>(widen_bytes(c1), widen_bytes(c2), widen_bytes(c3));
 }
 inline void Interp6(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = blend_lanes<INTERP6_WEIGHTS>(widen(c1), widen(c2), widen(c3));
+    *pc = blend_lanes<INTERP6_WEIGHTS>(widen_bytes(c1), widen_bytes(c2), widen_bytes(c3));
 }
 inline void Interp7(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = blend_lanes<INTERP7_WEIGHTS>(widen(c1), widen(c2), widen(c3));
+    *pc = blend_lanes<INTERP7_WEIGHTS>(widen_bytes(c1), widen_bytes(c2), widen_bytes(c3));
 }
 inline void Interp8(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2) {
-    *pc = blend_lanes<INTERP8_WEIGHTS>(widen(c1), widen(c2), 0);
+    *pc = blend_lanes<INTERP8_WEIGHTS>(widen_bytes(c1), widen_bytes(c2), 0);
 }
 inline void Interp9(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = blend_lanes<INTERP9_WEIGHTS>(widen(c1), widen(c2), widen(c3));
+    *pc = blend_lanes<INTERP9_WEIGHTS>(widen_bytes(c1), widen_bytes(c2), widen_bytes(c3));
 }
 inline void Interp10(std::uint32_t* pc, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    *pc = blend_lanes<INTERP10_WEIGHTS>(widen(c1), widen(c2), widen(c3));
+    *pc = blend_lanes<INTERP10_WEIGHTS>(widen_bytes(c1), widen_bytes(c2), widen_bytes(c3));
 }

@@ -1,5 +1,6 @@
-// A row of hq blocks converted straight into the host's PIXEL_YC image, so
-// that no enlarged RGB32 image is kept, cut at the capacity.
+// The hq kernels on the host's picture: blocks go straight into the host's
+// PIXEL_YC image as cells, cut at the capacity, so that no RGB565 or RGB32
+// image of the frame is ever made.
 #pragma once
 
 #include <algorithm>
@@ -7,60 +8,77 @@
 #include <cstdint>
 
 #include "color/rgb32_terms.h"
+#include "color/yc_rgb.h"
 #include "host/filter_api.h"
+#include "host/frame_geometry.h"
+#include "host/yc_store.h"
 #include "hqx/kernel_walk.h"
 
 namespace hqx {
 
-// Blocks into PIXEL_YC rows `stride` pixels apart: only the first `out_w`
-// columns and `rows` (at most N) rows are stored.
+// Blocks into PIXEL_YC rows `stride` pixels apart, of which only the first
+// `out_w` columns and `out_h` rows are stored.
 template <int N>
 struct yc_blocks {
-    PIXEL_YC* out;
+    using cell_type = PIXEL_YC;
+    PIXEL_YC* image;
     std::ptrdiff_t stride;
-    int out_w;
-    int rows;
+    int out_w, out_h;
+    PIXEL_YC* out = nullptr;
+    int rows = 0;
 
-    int columns_of(int i) const { return std::min(N, out_w - N * i); }
-    bool whole(int i) const { return rows == N && N * i + N <= out_w; }
+    static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return yc_cell_of_lanes(lanes); }
+    // Cells of a row are put in order, so each but the last may spill onto
+    // the next.
+    template <bool LAST_IN_ROW>
+    static void put(PIXEL_YC* at, std::uint64_t cell) {
+        if constexpr (LAST_IN_ROW) {
+            store_cell(at, cell);
+        } else {
+            store_cell_before_next(at, cell);
+        }
+    }
 
-    template <typename Cell>
-    void store(int i, Cell cell) {
-        PIXEL_YC* at = out + static_cast<std::ptrdiff_t>(N) * i;
-        if (whole(i)) {
-            for (int r = 0; r < N; ++r)
-                for (int k = 0; k < N; ++k) at[r * stride + k] = cell(r, k);
+    void start_row(int j) {
+        out = image + static_cast<std::ptrdiff_t>(N) * j * stride;
+        rows = std::min(N, out_h - N * j);
+    }
+    bool whole(int x) const { return rows == N && N * x + N <= out_w; }
+    int columns_of(int x) const { return std::min(N, out_w - N * x); }
+    PIXEL_YC* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
+
+    void flat(int x, std::uint64_t cell) {
+        if (whole(x)) {
+            for (int r = 0; r < N; ++r) fill_cells(block_at(x) + r * stride, cell, N);
             return;
         }
-        const int cols = columns_of(i);
+        for (int r = 0; r < rows; ++r) fill_cells(block_at(x) + r * stride, cell, columns_of(x));
+    }
+    void store_cut(int x, const PIXEL_YC* block) {
         for (int r = 0; r < rows; ++r)
-            for (int k = 0; k < cols; ++k) at[r * stride + k] = cell(r, k);
-    }
-
-    void flat(int i, std::uint32_t colour) {
-        const PIXEL_YC value = rgb32_pixel_to_yc(colour);
-        store(i, [&value](int, int) { return value; });
-    }
-    void block(int i, const neighbourhood& nb, const block_writer* writers) {
-        std::uint32_t cells[N * N];
-        dispatch(nb, writers, cells, N);
-        // Many cells of a block repeat the centre's colour: it is converted once.
-        const std::uint32_t centre = nb.c[5];
-        const PIXEL_YC centre_yc = rgb32_pixel_to_yc(centre);
-        store(i, [&](int r, int k) {
-            const std::uint32_t c = cells[r * N + k];
-            return c == centre ? centre_yc : rgb32_pixel_to_yc(c);
-        });
+            std::copy(block + r * N, block + r * N + columns_of(x), block_at(x) + r * stride);
     }
 };
 
-// One row of blocks of a kernel into the YC image (hq_row_fn in kernels.h).
+inline int blocks_for(int extent, int n) { return (extent + n - 1) / n; }
+
+// The blocks of a frame's picture that reach the capacity: the columns
+// that a walk needs working memory for.
+inline int hq_columns(const frame_geometry& g, int n) {
+    return blocks_for(enlarged_extent(n, g.w, g.max_w), n);
+}
+
+// One frame of a kernel, with working memory carved for hq_columns(g, N).
 template <typename Kernel>
-void walk_row_yc(const std::uint16_t* above, const std::uint16_t* row, const std::uint16_t* below,
-                 int width, int columns, PIXEL_YC* out, std::ptrdiff_t stride, int out_w,
-                 int rows) {
-    yc_blocks<Kernel::N> sink{out, stride, out_w, rows};
-    walk_row<Kernel>(above, row, below, width, columns, sink);
+void magnify_yc(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g, const walk_rows& s) {
+    constexpr int N = Kernel::N;
+    yc_blocks<N> sink{dst, g.max_w, enlarged_extent(N, g.w, g.max_w),
+                      enlarged_extent(N, g.h, g.max_h)};
+    walk_picture<Kernel>(s, g.w, g.h, blocks_for(sink.out_w, N), blocks_for(sink.out_h, N),
+                         [&](int y, std::uint16_t* w, int count) {
+                             yc_row_to_rgb565(pixel_at(src, g.max_w, 0, y), w, count);
+                         },
+                         sink);
 }
 
 }  // namespace hqx

@@ -130,12 +130,8 @@ protected:
         return dst;
     }
     // The block of the centre pixel of a 3 by 3 neighbourhood.
-    std::array<std::uint32_t, 4> block(std::array<std::uint32_t, 10> w) {
-        neighbourhood nb{};
-        for (int k = 1; k <= 9; ++k) nb.w[k] = w[k];
-        std::array<std::uint32_t, 4> out{};
-        write_neighbourhood<hq2x::kernel>(nb, out.data(), 2);
-        return out;
+    std::array<std::uint32_t, 4> block(const std::array<std::uint16_t, 10>& w) {
+        return checks::centre_block<2>(hq2x_32, w);
     }
 };
 
@@ -190,9 +186,9 @@ TEST_F(hq2x_kernel_test, thin_images_see_their_own_row_and_column_beyond_the_edg
     const auto tall = run(column, 1, 4);
     const auto wide = run(column, 4, 1);
     for (int j = 0; j < 4; ++j) {
-        const std::uint32_t above = column[std::max(j - 1, 0)];
-        const std::uint32_t below = column[std::min(j + 1, 3)];
-        const std::uint32_t self = column[j];
+        const std::uint16_t above = column[std::max(j - 1, 0)];
+        const std::uint16_t below = column[std::min(j + 1, 3)];
+        const std::uint16_t self = column[j];
         const auto expected_tall = block({0, above, above, above, self, self, self, below, below, below});
         const auto expected_wide = block({0, above, self, below, above, self, below, above, self, below});
         for (int cell = 0; cell < 4; ++cell) {

@@ -222,18 +222,13 @@ TEST_F(hq4x_kernel_test, every_block_is_its_patterns_rule_set_also_on_thin_image
 
 TEST_F(hq4x_kernel_test, pattern_255_with_every_corner_unlike_is_the_centre_alone) {
     // The edge neighbours differ from the centre and from each other.
-    neighbourhood nb{};
-    const std::uint16_t w[10] = {0, WHITE, RED, WHITE, GREEN, GREY, BLUE, WHITE, BLACK, WHITE};
-    for (int k = 1; k <= 9; ++k) nb.w[k] = w[k];
-    look_up(nb);
-    ASSERT_EQ(pattern_of(nb), 255u);
+    const std::array<std::uint16_t, 10> w = {0, WHITE, RED, WHITE, GREEN, GREY, BLUE, WHITE, BLACK, WHITE};
+    ASSERT_EQ(pattern_of(w), 255u);
     for (corner_test t : TESTS) {
         const auto ops = test_operands(t);
-        ASSERT_NE(Diff(nb.w[ops[0]], nb.w[ops[1]]), 0u);
+        ASSERT_NE(Diff(w[ops[0]], w[ops[1]]), 0u);
     }
-    std::array<std::uint32_t, 16> out{};
-    write_neighbourhood<hq4x::kernel>(nb, out.data(), 4);
-    for (std::uint32_t c : out) EXPECT_EQ(c, LUT16to32[GREY]);
+    for (std::uint32_t c : centre_block<4>(hq4x_32, w)) EXPECT_EQ(c, LUT16to32[GREY]);
 }
 
 TEST_F(hq4x_kernel_test, an_empty_image_writes_nothing) {

@@ -16,10 +16,10 @@ class hqx_flat_test : public module_test_base {};
 
 template <int N>
 void expect_kernel_matches_table(const hqx::pattern_table<N>& table,
-                                 void (*kernel)(const std::uint16_t*, std::uint32_t*, int, int, int),
+                                 bool (*kernel)(const std::uint16_t*, std::uint32_t*, int, int, int),
                                  const std::vector<std::uint16_t>& src, int w, int h) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(N) * N * w * h);
-    kernel(src.data(), out.data(), w, h, N * w * 4);
+    ASSERT_TRUE(kernel(src.data(), out.data(), w, h, N * w * 4));
     EXPECT_EQ(out, hqx::checks::reference_frame(table, src, w, h)) << N << "x";
 }
 

@@ -334,4 +334,25 @@ std::vector<std::uint32_t> reference_frame(const pattern_table<N>& table,
     return out;
 }
 
+// The pattern of a neighbourhood w[1..9] of RGB565 values.
+inline unsigned pattern_of(const std::array<std::uint16_t, 10>& w) {
+    unsigned pattern = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (Diff(w[5], w[PATTERN_BITS[bit]]) != 0) pattern |= 1u << bit;
+    return pattern;
+}
+
+// The block that a kernel makes of the centre of a 3 by 3 picture w[1..9].
+template <int N>
+std::array<std::uint32_t, N * N> centre_block(
+    bool (*kernel)(const std::uint16_t*, std::uint32_t*, int, int, int),
+    const std::array<std::uint16_t, 10>& w) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(9 * N * N));
+    if (!kernel(w.data() + 1, out.data(), 3, 3, 3 * N * 4)) return {};
+    std::array<std::uint32_t, N * N> block{};
+    for (int cell = 0; cell < N * N; ++cell)
+        block[cell] = out[static_cast<std::size_t>(N + cell / N) * 3 * N + N + cell % N];
+    return block;
+}
+
 }  // namespace hqx::checks

@@ -1,34 +1,43 @@
-// The banded hq pipeline against the straightforward one: the whole picture
-// converted, magnified and converted back in one piece.
+// The hq frame against the straightforward pipeline: the whole picture
+// converted, magnified by each table worked out plainly, and converted back
+// in one piece.
 #include <vector>
 
 #include "color/yc_rgb.h"
+#include "hqx/hq2x_table.h"
+#include "hqx/hq3x_table.h"
+#include "hqx/hq4x_table.h"
 #include "hqx/hqx_frame.h"
-#include "hqx/kernels.h"
+#include "tests/hqx_table_checks.h"
 #include "tests/module_fixture.h"
 
 namespace {
 
+std::vector<std::uint32_t> plain_kernel(int n, const std::vector<std::uint16_t>& rgb565, int w,
+                                        int h) {
+    using namespace hqx;
+    if (n == 2) return checks::reference_frame(hq2x::kernel::table, rgb565, w, h);
+    if (n == 3) return checks::reference_frame(hq3x::kernel::table, rgb565, w, h);
+    return checks::reference_frame(hq4x::kernel::table, rgb565, w, h);
+}
+
 void whole_frame_reference(const PIXEL_YC* src, PIXEL_YC* dst, int w, int h, int max_w,
                            int max_h, int n) {
     std::vector<std::uint16_t> rgb565(static_cast<std::size_t>(w) * h);
-    std::vector<std::uint32_t> rgb32(static_cast<std::size_t>(n) * n * w * h);
     yc_to_rgb565(src, rgb565.data(), w, h, max_w, max_h, w, h);
-    if (n == 2) hq2x_32(rgb565.data(), rgb32.data(), w, h, 8 * w);
-    if (n == 3) hq3x_32(rgb565.data(), rgb32.data(), w, h, 12 * w);
-    if (n == 4) hq4x_32(rgb565.data(), rgb32.data(), w, h, 16 * w);
+    const std::vector<std::uint32_t> rgb32 = plain_kernel(n, rgb565, w, h);
     rgb32_to_yc(rgb32.data(), dst, n * w, n * h, n * w, n * h, max_w, max_h);
 }
 
-class hqx_bands_test : public module_test_base {};
+class hqx_pipeline_test : public module_test_base {};
 
 struct frame_case {
     int n, w, h, max_w, max_h;
 };
 
-TEST_F(hqx_bands_test, bands_give_the_whole_frame_result_bit_for_bit) {
+TEST_F(hqx_pipeline_test, frames_give_the_whole_frame_result_bit_for_bit) {
     const frame_case cases[] = {
-        {2, 600, 120, 1200, 240}, {3, 300, 250, 900, 750}, {4, 200, 400, 800, 1600},  // bands
+        {2, 600, 120, 1200, 240}, {3, 300, 250, 900, 750}, {4, 200, 400, 800, 1600},  // whole
         {2, 600, 120, 1111, 197}, {3, 300, 250, 500, 749}, {4, 200, 400, 801, 1333},  // cut
         {2, 1, 1, 2, 2},         {3, 1, 9, 3, 27},       {4, 9, 1, 36, 4},
         {2, 5, 7, 5, 7},         {4, 3, 3, 5, 5},
