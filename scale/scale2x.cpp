@@ -1,13 +1,46 @@
 #include "scale/scale2x.h"
 
+#include <cstdint>
+
 #include "scale/neighbour_walk.h"
+#include "scale/yc_equal.h"
+
+namespace {
+
+// The block of B, D, E, F, H once no guard pair is identical. Kept out of
+// line, so that the walk's loop for flat areas keeps its values in
+// registers.
+[[gnu::noinline]] cell_block<2> scale2x_by_lanes(std::uint64_t B, std::uint64_t D,
+                                                 std::uint64_t E, std::uint64_t F,
+                                                 std::uint64_t H, yc_tolerance t) {
+    const yc_cell b = with_lanes(B, t), d = with_lanes(D, t), f = with_lanes(F, t),
+                  h = with_lanes(H, t);
+    if (lanes_equal(b, h) || lanes_equal(d, f)) return {{E, E, E, E}};
+    return {{lanes_equal(b, d) ? B : E, lanes_equal(b, f) ? F : E, lanes_equal(d, h) ? D : E,
+             lanes_equal(h, f) ? H : E}};
+}
+
+// The block E0..E3 of the cell words B, D, E, F, H. Identical guard pairs,
+// the common case in flat areas, are settled without the lane test.
+inline cell_block<2> scale2x_cells(std::uint64_t B, std::uint64_t D, std::uint64_t E,
+                                   std::uint64_t F, std::uint64_t H, yc_tolerance t) {
+    if (identical_and_equal(B, H, t) || identical_and_equal(D, F, t)) return {{E, E, E, E}};
+    return scale2x_by_lanes(B, D, E, F, H, t);
+}
+
+}  // namespace
+
+scale2x_out scale2x_block(const PIXEL_YC& b, const PIXEL_YC& d, const PIXEL_YC& e,
+                          const PIXEL_YC& f, const PIXEL_YC& h) {
+    const cell_block<2> o = scale2x_cells(yc_bits(b), yc_bits(d), yc_bits(e), yc_bits(f),
+                                          yc_bits(h), current_tolerance());
+    return {yc_from_bits(o.v[0]), yc_from_bits(o.v[1]), yc_from_bits(o.v[2]),
+            yc_from_bits(o.v[3])};
+}
 
 void scale2x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    walk_neighbourhoods<2>(src, dst, fpip, [](const neighbours& n, PIXEL_YC* out) {
-        const scale2x_out o = scale2x_block(n.at(0, 1), n.at(1, 0), n.at(1, 1), n.at(1, 2), n.at(2, 1));
-        out[0] = o.e0;
-        out[1] = o.e1;
-        out[2] = o.e2;
-        out[3] = o.e3;
+    const yc_tolerance t = current_tolerance();
+    walk_neighbourhoods<2>(src, dst, fpip, [t](const neighbourhood& n) {
+        return scale2x_cells(n.v[1], n.v[3], n.v[4], n.v[5], n.v[7], t);
     });
 }

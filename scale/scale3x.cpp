@@ -1,34 +1,47 @@
 #include "scale/scale3x.h"
 
-#include <algorithm>
+#include <cstdint>
 
 #include "scale/neighbour_walk.h"
 #include "scale/yc_equal.h"
 
+namespace {
+
+// The block when the guard holds: every cell the centre.
+cell_block<3> centre_block(std::uint64_t E) { return {{E, E, E, E, E, E, E, E, E}}; }
+
+// Identical guard pairs, the common case in flat areas, are settled
+// without the lane test.
+cell_block<3> scale3x_words(const neighbourhood& n, const yc_tolerance& t) {
+    const std::uint64_t B = n.v[1], D = n.v[3], E = n.v[4], F = n.v[5], H = n.v[7];
+    if (identical_and_equal(B, H, t) || identical_and_equal(D, F, t)) return centre_block(E);
+    yc_cell c[9];
+    for (int i = 0; i < 9; ++i) c[i] = with_lanes(n.v[i], t);
+    const yc_cell &a = c[0], &b = c[1], &cc = c[2], &d = c[3], &e = c[4], &f = c[5], &g = c[6],
+                  &h = c[7], &i = c[8];
+    if (lanes_equal(b, h) || lanes_equal(d, f)) return centre_block(E);
+    const bool bd = lanes_equal(b, d), bf = lanes_equal(b, f), dh = lanes_equal(d, h),
+               hf = lanes_equal(h, f);
+    const bool ea = lanes_equal(e, a), ec = lanes_equal(e, cc), eg = lanes_equal(e, g),
+               ei = lanes_equal(e, i);
+    return {{bd ? D : E, (bd && !ec) || (bf && !ea) ? B : E, bf ? F : E,
+             (bd && !eg) || (dh && !ea) ? D : E, E, (bf && !ei) || (hf && !ec) ? F : E,
+             dh ? D : E, (dh && !ei) || (hf && !eg) ? H : E, hf ? F : E}};
+}
+
+}  // namespace
+
 scale3x_cells scale3x_block(const scale3x_cells& n) {
-    const PIXEL_YC &A = n.v[0], &B = n.v[1], &C = n.v[2], &D = n.v[3], &E = n.v[4],
-                   &F = n.v[5], &G = n.v[6], &H = n.v[7], &I = n.v[8];
+    neighbourhood words;
+    for (int i = 0; i < 9; ++i) words.v[i] = yc_bits(n.v[i]);
+    const cell_block<3> o = scale3x_words(words, current_tolerance());
     scale3x_cells out;
-    std::fill(out.v, out.v + 9, E);
-    if (yc_equal(B, H) || yc_equal(D, F)) return out;
-    const bool bd = yc_equal(B, D), bf = yc_equal(B, F), dh = yc_equal(D, H),
-               hf = yc_equal(H, F);
-    if (bd) out.v[0] = D;
-    if ((bd && !yc_equal(E, C)) || (bf && !yc_equal(E, A))) out.v[1] = B;
-    if (bf) out.v[2] = F;
-    if ((bd && !yc_equal(E, G)) || (dh && !yc_equal(E, A))) out.v[3] = D;
-    if ((bf && !yc_equal(E, I)) || (hf && !yc_equal(E, C))) out.v[5] = F;
-    if (dh) out.v[6] = D;
-    if ((dh && !yc_equal(E, I)) || (hf && !yc_equal(E, G))) out.v[7] = H;
-    if (hf) out.v[8] = F;
+    for (int i = 0; i < 9; ++i) out.v[i] = yc_from_bits(o.v[i]);
     return out;
 }
 
 void scale3x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    walk_neighbourhoods<3>(src, dst, fpip, [](const neighbours& n, PIXEL_YC* out) {
-        scale3x_cells nine;
-        for (int i = 0; i < 9; ++i) nine.v[i] = n.at(i / 3, i % 3);
-        const scale3x_cells o = scale3x_block(nine);
-        std::copy(o.v, o.v + 9, out);
-    });
+    const yc_tolerance t = current_tolerance();
+    walk_neighbourhoods<3>(src, dst, fpip,
+                           [&t](const neighbourhood& n) { return scale3x_words(n, t); });
 }

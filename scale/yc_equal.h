@@ -1,20 +1,77 @@
-// Colour equality under the user's per-channel tolerances.
+// Colour equality under the user's per-channel tolerances, on cells and on
+// cell words (host/yc_store.h).
 #pragma once
 
-#include "host/filter_api.h"
+#include <algorithm>
+#include <cstdint>
 
-// Written by the frame driver at the start of every frame, read by yc_equal.
+#include "host/filter_api.h"
+#include "host/yc_store.h"
+
+// Written by the frame driver at the start of every frame, read through
+// current_tolerance.
 extern int g_tolerance_y;
 extern int g_tolerance_cb;
 extern int g_tolerance_cr;
 
-inline bool within_tolerance(short a, short b, int tolerance) {
-    const int d = static_cast<int>(b) - static_cast<int>(a);
-    return (d < 0 ? -d : d) <= tolerance;
+// The three channels of a cell in 21-bit lanes (y in bits 0..20, cb in
+// 21..41, cr in 42..62), each as its value + 32768, so 0..65535. Sums of
+// two lanes and a tolerance lane never carry into the next lane, and a
+// lane difference never borrows from it.
+inline std::uint64_t yc_lanes(std::uint64_t bits) {
+    const std::uint64_t offset = bits ^ 0x800080008000ull;
+    return (offset & 0xFFFFull) | (offset & 0xFFFF0000ull) << 5 |
+           (offset & 0xFFFF00000000ull) << 10;
+}
+
+constexpr std::uint64_t LANE_BIAS = std::uint64_t{1} << 20 | std::uint64_t{1} << 41 |
+                                    std::uint64_t{1} << 62;
+
+// The tolerances as the lane test takes them: each lane holds its
+// tolerance + 2^20. A tolerance below 0 acts as -1 (nothing is equal) and
+// one above 65535 as 65535 (everything is), so any int the host hands in
+// fits its lane.
+struct yc_tolerance {
+    std::uint64_t lanes;
+    // 0 when identical cells are equal (no tolerance below 0), else 1.
+    std::uint64_t identical_unequal;
+};
+
+inline std::uint64_t tolerance_lane(int tolerance) {
+    return static_cast<std::uint64_t>(std::clamp(tolerance, -1, 65535) + (1 << 20));
+}
+
+inline yc_tolerance current_tolerance() {
+    const bool any_negative = g_tolerance_y < 0 || g_tolerance_cb < 0 || g_tolerance_cr < 0;
+    return {tolerance_lane(g_tolerance_y) | tolerance_lane(g_tolerance_cb) << 21 |
+                tolerance_lane(g_tolerance_cr) << 42,
+            any_negative ? 1u : 0u};
+}
+
+// A cell word with its lanes, and its lanes with the tolerance lanes
+// added: the two operands of the lane test.
+struct yc_cell {
+    std::uint64_t bits, lanes, raised;
+};
+
+inline yc_cell with_lanes(std::uint64_t bits, const yc_tolerance& t) {
+    const std::uint64_t lanes = yc_lanes(bits);
+    return {bits, lanes, lanes + t.lanes};
+}
+
+// |a - b| <= t in every channel: a - b + t + 2^20 and b - a + t + 2^20 both
+// keep bit 20 of every lane exactly when -t <= a - b <= t.
+inline bool lanes_equal(const yc_cell& a, const yc_cell& b) {
+    return ((a.raised - b.lanes) & (b.raised - a.lanes) & LANE_BIAS) == LANE_BIAS;
+}
+
+// Identical cell words (bits 48..63 are ignored), where identical counts as
+// equal under the tolerances: the cheap first test before lanes_equal.
+inline bool identical_and_equal(std::uint64_t a, std::uint64_t b, const yc_tolerance& t) {
+    return ((a ^ b) << 16 | t.identical_unequal) == 0;
 }
 
 inline bool yc_equal(const PIXEL_YC& a, const PIXEL_YC& b) {
-    return within_tolerance(a.y, b.y, g_tolerance_y) &&
-           within_tolerance(a.cb, b.cb, g_tolerance_cb) &&
-           within_tolerance(a.cr, b.cr, g_tolerance_cr);
+    const yc_tolerance t = current_tolerance();
+    return lanes_equal(with_lanes(yc_bits(a), t), with_lanes(yc_bits(b), t));
 }
