@@ -19,6 +19,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/image_size.h"
 #include "hqx/luts.h"
 #include "hqx/primitives.h"
@@ -47,14 +51,12 @@ struct source_row {
 // What one pixel of a row shares with its right neighbour and the three
 // pixels below it. The Diff bits lie where the pixel's own pattern has
 // them: w6, w7, w8 and w9 are pattern bits 4 to 7.
-enum pair_flags : std::uint8_t {
-    SAME_RIGHT = 0x01,  // the same RGB565 value as the right neighbour
-    SAME_BELOW = 0x02,  // the same RGB565 value as the pixel below
-    DIFF_RIGHT = 0x10,
-    DIFF_BELOW_LEFT = 0x20,
-    DIFF_BELOW = 0x40,
-    DIFF_BELOW_RIGHT = 0x80,
-};
+constexpr unsigned SAME_RIGHT = 0x01;  // the same RGB565 value as the right neighbour
+constexpr unsigned SAME_BELOW = 0x02;  // the same RGB565 value as the pixel below
+constexpr unsigned DIFF_RIGHT = 0x10;
+constexpr unsigned DIFF_BELOW_LEFT = 0x20;
+constexpr unsigned DIFF_BELOW = 0x40;
+constexpr unsigned DIFF_BELOW_RIGHT = 0x80;
 
 // Three source rows and two rows of flags: the walk's whole working memory,
 // carved from one block.
@@ -112,18 +114,60 @@ void work_out_row(const source_row& row, int columns, int width, Load load) {
     }
 }
 
+// The Diff bits of a pixel's RGBtoYUV lanes against those of its right
+// neighbour and of the three pixels below it.
+inline unsigned diff_bits_plain(std::uint64_t yuv, std::uint64_t right, std::uint64_t below_left,
+                                std::uint64_t below, std::uint64_t below_right) {
+    return (lanes_differ(yuv, right) != 0 ? DIFF_RIGHT : 0u) |
+           (lanes_differ(yuv, below_left) != 0 ? DIFF_BELOW_LEFT : 0u) |
+           (lanes_differ(yuv, below) != 0 ? DIFF_BELOW : 0u) |
+           (lanes_differ(yuv, below_right) != 0 ? DIFF_BELOW_RIGHT : 0u);
+}
+
+#if defined(__SSE2__)
+// The same four tests at once: lane magnitudes against the thresholds, one
+// mask bit per lane in the order right, below left, below, below right
+// (four lanes each, the fourth always 0); each group's bits are gathered
+// into one, and a multiplication moves the four to DIFF_RIGHT ..
+// DIFF_BELOW_RIGHT without the partial products overlapping.
+inline unsigned diff_bits(std::uint64_t yuv, std::uint64_t right, std::uint64_t below_left,
+                          const std::uint64_t* below_and_right) {
+    const __m128i centre = _mm_set1_epi64x(static_cast<long long>(yuv));
+    const __m128i threshold = _mm_set1_epi64x(static_cast<long long>(widen_bytes(DIFF_THRESHOLD)));
+    auto exceeds = [&](__m128i other) {
+        const __m128i d = _mm_sub_epi16(centre, other);
+        const __m128i magnitude = _mm_max_epi16(d, _mm_sub_epi16(_mm_setzero_si128(), d));
+        return _mm_cmpgt_epi16(magnitude, threshold);
+    };
+    const __m128i first = _mm_set_epi64x(static_cast<long long>(below_left),
+                                         static_cast<long long>(right));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below_and_right));
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(exceeds(first), exceeds(second))));
+    const unsigned any = mask | mask >> 1 | mask >> 2;
+    return ((any & 0x1111u) * 0x1248u >> 8) & 0xF0u;
+}
+#else
+inline unsigned diff_bits(std::uint64_t yuv, std::uint64_t right, std::uint64_t below_left,
+                          const std::uint64_t* below_and_right) {
+    return diff_bits_plain(yuv, right, below_left, below_and_right[0], below_and_right[1]);
+}
+#endif
+
 // The flags of columns -1 .. columns of `row` against the row below it.
 inline void compare_rows(const source_row& row, const source_row& below, std::uint8_t* flags,
                          int columns) {
     for (int at = ROW_PAD - 1; at <= columns + ROW_PAD; ++at) {
-        const std::uint64_t yuv = row.yuv[at];
         const std::uint16_t w = row.w[at];
+        // Inside an area of one value (common in pixel art) nothing differs.
+        if (w == row.w[at + 1] && w == below.w[at - 1] && w == below.w[at] &&
+            w == below.w[at + 1]) {
+            flags[at] = static_cast<std::uint8_t>(SAME_RIGHT | SAME_BELOW);
+            continue;
+        }
         flags[at] = static_cast<std::uint8_t>(
-            (w == row.w[at + 1] ? SAME_RIGHT : 0) | (w == below.w[at] ? SAME_BELOW : 0) |
-            (lanes_differ(yuv, row.yuv[at + 1]) != 0 ? DIFF_RIGHT : 0) |
-            (lanes_differ(yuv, below.yuv[at - 1]) != 0 ? DIFF_BELOW_LEFT : 0) |
-            (lanes_differ(yuv, below.yuv[at]) != 0 ? DIFF_BELOW : 0) |
-            (lanes_differ(yuv, below.yuv[at + 1]) != 0 ? DIFF_BELOW_RIGHT : 0));
+            (w == row.w[at + 1] ? SAME_RIGHT : 0u) | (w == below.w[at] ? SAME_BELOW : 0u) |
+            diff_bits(row.yuv[at], row.yuv[at + 1], below.yuv[at - 1], below.yuv + at));
     }
 }
 

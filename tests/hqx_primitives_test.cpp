@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
+#include "hqx/kernel_walk.h"
 #include "hqx/luts.h"
 #include "hqx/primitives.h"
 #include "tests/module_fixture.h"
@@ -116,6 +118,35 @@ TEST_F(hqx_primitives_test, every_primitive_matches_its_weights_on_colour_values
         c.f(&out, white, white, white);
         EXPECT_EQ(out, white) << c.name;
     }
+}
+
+// The walk's four difference tests at once give the four Diffs: entries
+// around a centre, each byte off by up to one more than its threshold
+// either way, so that every lane sits on both sides of its bound.
+TEST(hqx_walk_test, the_four_tests_at_once_are_four_diffs) {
+    std::mt19937 random(12);
+    auto near = [&random](std::uint32_t centre) {
+        std::uint32_t entry = 0;
+        for (int byte = 0; byte < 3; ++byte) {
+            const int bound = static_cast<int>((DIFF_THRESHOLD >> (8 * byte)) & 0xFF) + 1;
+            const int value = static_cast<int>((centre >> (8 * byte)) & 0xFF) +
+                              static_cast<int>(random() % (2 * bound + 1)) - bound;
+            entry |= static_cast<std::uint32_t>(std::clamp(value, 0, 255)) << (8 * byte);
+        }
+        return widen_bytes(entry);
+    };
+    std::set<unsigned> seen;
+    for (int round = 0; round < 20000; ++round) {
+        const std::uint32_t centre = random() & 0xFFFFFF;
+        const std::uint64_t yuv = widen_bytes(centre);
+        const std::uint64_t right = near(centre), below_left = near(centre);
+        const std::uint64_t below[2] = {near(centre), near(centre)};
+        const unsigned bits = hqx::diff_bits(yuv, right, below_left, below);
+        ASSERT_EQ(bits, hqx::diff_bits_plain(yuv, right, below_left, below[0], below[1]))
+            << std::hex << centre;
+        seen.insert(bits);
+    }
+    EXPECT_EQ(seen.size(), 16u) << "every combination of the four outcomes occurs";
 }
 
 }  // namespace

@@ -231,8 +231,8 @@ PIXEL_YC* reserve_frame(std::size_t cells) {
 }
 
 // hq4x on 8200x8200: whole-frame images of that size would not fit 32 bits;
-// the pipeline works in bands and fills the capacity.
-void check_banded_hq4x(loaded_filter* f) {
+// the kernel walks the picture row by row and fills the capacity.
+void check_large_hq4x(loaded_filter* f) {
     constexpr int side = 8200;
     const std::size_t cells = static_cast<std::size_t>(side) * side;
     PIXEL_YC* edit = reserve_frame(cells);
@@ -247,11 +247,11 @@ void check_banded_hq4x(loaded_filter* f) {
         const BOOL result = process(f, 9, &info);
         const PIXEL_YC first = temp[0], last = temp[cells - 1];
         check(result == 1 && info.ycp_edit == temp && info.w == side && info.h == side,
-              "mode 9 on %dx%d (whole-frame images beyond 32 bits) is processed in bands", side,
+              "mode 9 on %dx%d (whole-frame images beyond 32 bits) is processed row by row", side,
               side);
         check(first.y == 45 && first.cb == 10 && first.cr == 13 && last.y == 45 &&
                   last.cb == 10 && last.cr == 13,
-              "the banded hq4x frame is filled to its last cell (black gives 45, 10, 13)");
+              "the large hq4x frame is filled to its last cell (black gives 45, 10, 13)");
     }
     if (edit != nullptr) VirtualFree(edit, 0, MEM_RELEASE);
     if (temp != nullptr) VirtualFree(temp, 0, MEM_RELEASE);
@@ -286,7 +286,7 @@ void check_unallocatable_scale4x(loaded_filter* f, HWND window) {
 }
 
 void check_large_frames(loaded_filter* f, HWND window) {
-    check_banded_hq4x(f);
+    check_large_hq4x(f);
     check_unallocatable_scale4x(f, window);
     small_frame after(10, 10, 40, 40);
     check(process(f, 9, &after.info) == 1 && after.info.w == 40, "a small hq4x frame works after");
