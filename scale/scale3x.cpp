@@ -10,15 +10,14 @@ namespace {
 // The block when the guard holds: every cell the centre.
 cell_block<3> centre_block(std::uint64_t E) { return {{E, E, E, E, E, E, E, E, E}}; }
 
-// Identical guard pairs, the common case in flat areas, are settled
-// without the lane test.
-cell_block<3> scale3x_words(const neighbourhood& n, const yc_tolerance& t) {
-    const std::uint64_t B = n.v[1], D = n.v[3], E = n.v[4], F = n.v[5], H = n.v[7];
-    if (identical_and_equal(B, H, t) || identical_and_equal(D, F, t)) return centre_block(E);
+// The block once no guard pair is identical. Kept out of line, so that
+// the walk's loop for flat areas keeps its values in registers.
+[[gnu::noinline]] cell_block<3> scale3x_by_lanes(const neighbourhood& n, yc_tolerance t) {
     yc_cell c[9];
-    for (int i = 0; i < 9; ++i) c[i] = with_lanes(n.v[i], t);
+    for (int k = 0; k < 9; ++k) c[k] = with_lanes(n.v[k], t);
     const yc_cell &a = c[0], &b = c[1], &cc = c[2], &d = c[3], &e = c[4], &f = c[5], &g = c[6],
                   &h = c[7], &i = c[8];
+    const std::uint64_t B = b.bits, D = d.bits, E = e.bits, F = f.bits, H = h.bits;
     if (lanes_equal(b, h) || lanes_equal(d, f)) return centre_block(E);
     const bool bd = lanes_equal(b, d), bf = lanes_equal(b, f), dh = lanes_equal(d, h),
                hf = lanes_equal(h, f);
@@ -27,6 +26,14 @@ cell_block<3> scale3x_words(const neighbourhood& n, const yc_tolerance& t) {
     return {{bd ? D : E, (bd && !ec) || (bf && !ea) ? B : E, bf ? F : E,
              (bd && !eg) || (dh && !ea) ? D : E, E, (bf && !ei) || (hf && !ec) ? F : E,
              dh ? D : E, (dh && !ei) || (hf && !eg) ? H : E, hf ? F : E}};
+}
+
+// Identical guard pairs, the common case in flat areas, are settled
+// without the lane test.
+inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
+    if (identical_and_equal(n.v[1], n.v[7], t) || identical_and_equal(n.v[3], n.v[5], t))
+        return centre_block(n.v[4]);
+    return scale3x_by_lanes(n, t);
 }
 
 }  // namespace
@@ -43,5 +50,5 @@ scale3x_cells scale3x_block(const scale3x_cells& n) {
 void scale3x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
     const yc_tolerance t = current_tolerance();
     walk_neighbourhoods<3>(src, dst, fpip,
-                           [&t](const neighbourhood& n) { return scale3x_words(n, t); });
+                           [t](const neighbourhood& n) { return scale3x_words(n, t); });
 }
