@@ -20,11 +20,13 @@ namespace {
              lanes_equal(h, f) ? H : E}};
 }
 
-// The block E0..E3 of the cell words B, D, E, F, H. Identical guard pairs,
-// the common case in flat areas, are settled without the lane test.
+// The block E0..E3 of the cell words B, D, E, F, H. An identical guard
+// pair, the common case in flat areas, gives the centre block without the
+// lane test: it is an equal pair under tolerances of 0 and more, and under
+// a negative tolerance no pair is equal, which gives the centre block too.
 inline cell_block<2> scale2x_cells(std::uint64_t B, std::uint64_t D, std::uint64_t E,
                                    std::uint64_t F, std::uint64_t H, yc_tolerance t) {
-    if (identical_and_equal(B, H, t) || identical_and_equal(D, F, t)) return {{E, E, E, E}};
+    if (identical(B, H) || identical(D, F)) return {{E, E, E, E}};
     return scale2x_by_lanes(B, D, E, F, H, t);
 }
 

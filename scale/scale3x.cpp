@@ -28,11 +28,12 @@ cell_block<3> centre_block(std::uint64_t E) { return {{E, E, E, E, E, E, E, E, E
              dh ? D : E, (dh && !ei) || (hf && !eg) ? H : E, hf ? F : E}};
 }
 
-// Identical guard pairs, the common case in flat areas, are settled
-// without the lane test.
+// An identical guard pair, the common case in flat areas, gives the
+// centre block without the lane test: it is an equal pair under tolerances
+// of 0 and more, and under a negative tolerance no pair is equal, which
+// gives the centre block too.
 inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
-    if (identical_and_equal(n.v[1], n.v[7], t) || identical_and_equal(n.v[3], n.v[5], t))
-        return centre_block(n.v[4]);
+    if (identical(n.v[1], n.v[7]) || identical(n.v[3], n.v[5])) return centre_block(n.v[4]);
     return scale3x_by_lanes(n, t);
 }
 

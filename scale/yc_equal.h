@@ -33,8 +33,6 @@ constexpr std::uint64_t LANE_BIAS = std::uint64_t{1} << 20 | std::uint64_t{1} <<
 // fits its lane.
 struct yc_tolerance {
     std::uint64_t lanes;
-    // 0 when identical cells are equal (no tolerance below 0), else 1.
-    std::uint64_t identical_unequal;
 };
 
 inline std::uint64_t tolerance_lane(int tolerance) {
@@ -42,10 +40,8 @@ inline std::uint64_t tolerance_lane(int tolerance) {
 }
 
 inline yc_tolerance current_tolerance() {
-    const bool any_negative = g_tolerance_y < 0 || g_tolerance_cb < 0 || g_tolerance_cr < 0;
     return {tolerance_lane(g_tolerance_y) | tolerance_lane(g_tolerance_cb) << 21 |
-                tolerance_lane(g_tolerance_cr) << 42,
-            any_negative ? 1u : 0u};
+            tolerance_lane(g_tolerance_cr) << 42};
 }
 
 // A cell word with its lanes, and its lanes with the tolerance lanes
@@ -65,11 +61,8 @@ inline bool lanes_equal(const yc_cell& a, const yc_cell& b) {
     return ((a.raised - b.lanes) & (b.raised - a.lanes) & LANE_BIAS) == LANE_BIAS;
 }
 
-// Identical cell words (bits 48..63 are ignored), where identical counts as
-// equal under the tolerances: the cheap first test before lanes_equal.
-inline bool identical_and_equal(std::uint64_t a, std::uint64_t b, const yc_tolerance& t) {
-    return ((a ^ b) << 16 | t.identical_unequal) == 0;
-}
+// Identical cell words; bits 48..63 are ignored.
+inline bool identical(std::uint64_t a, std::uint64_t b) { return ((a ^ b) << 16) == 0; }
 
 inline bool yc_equal(const PIXEL_YC& a, const PIXEL_YC& b) {
     const yc_tolerance t = current_tolerance();

@@ -32,6 +32,14 @@ TEST(yc_equal_test, each_channel_is_held_to_its_own_tolerance) {
         {{4096, 0, 0}, {4096, 0, 0}, {0, 0, 0}, true},
         {{0, 4096, 0}, {0, -2048, 0}, {0, 2048, 0}, true},
         {{4096, 4096, 4095}, {0, 0, -2048}, {4096, 0, 2048}, false},
+        // Values and tolerances the host can hand in beyond the usual
+        // ranges: the whole 16-bit span, tolerances beyond it or below 0.
+        {{65535, 0, 0}, {-32768, 0, 0}, {32767, 0, 0}, true},
+        {{65534, 0, 0}, {-32768, 0, 0}, {32767, 0, 0}, false},
+        {{0, 65534, 65535}, {0, 32767, -32768}, {0, -32767, 32767}, true},
+        {{2000000000, 70000, 65536}, {-32768, 32767, -32768}, {32767, -32768, 32767}, true},
+        {{-1, 256, 256}, {5, 5, 5}, {5, 5, 5}, false},
+        {{256, 256, -2000000000}, {5, 5, 5}, {5, 5, 5}, false},
     };
     for (const equal_case& c : cases) {
         set_tolerances(c.t);

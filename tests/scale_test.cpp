@@ -230,8 +230,12 @@ class scale_frame_test : public module_test_base {
 protected:
     void SetUp() override {
         module_test_base::SetUp();
+        // Tolerance tracks that reach below 0, as a host may set them.
+        host.filter.track_s = track_minimum;
         use_tolerances(DEFAULT_TOLERANCES);
     }
+
+    int track_minimum[4] = {1, -1, -1, -1};
 
     // The tolerance tracks, and the module-wide values that the references read.
     void use_tolerances(tolerances t) {
@@ -370,15 +374,19 @@ TEST_F(scale_frame_test, random_pictures_match_the_rules_as_written) {
     auto level = [&] { return levels[any(0, 4)]; };
     const std::vector<PIXEL_YC> palette = {g(0), g(300), {600, 250, -100}, {100, -300, 600}};
     for (scale_mode m : {SCALE2X, SCALE3X, SCALE4X}) {
-        for (int trial = 0; trial < 300; ++trial) {
+        for (int trial = 0; trial < 340; ++trial) {
             picture p;
             p.w = any(0, 5);
             p.h = any(0, 5);
             for (int i = 0; i < p.w * p.h; ++i) p.px.push_back({level(), level(), level()});
             const int max_w = any(std::max(p.w, 1), m.factor * p.w + 2);
             const int max_h = any(std::max(p.h, 1), m.factor * p.h + 2);
-            use_tolerances({tolerance_steps[any(0, 3)], tolerance_steps[any(0, 3)],
-                            tolerance_steps[any(0, 3)]});
+            tolerances t = {tolerance_steps[any(0, 3)], tolerance_steps[any(0, 3)],
+                            tolerance_steps[any(0, 3)]};
+            // The last trials put one channel below 0: every pair is then
+            // unequal, identical ones too.
+            if (trial >= 300) (any(0, 2) == 0 ? t.y : any(0, 1) == 0 ? t.cb : t.cr) = -1;
+            use_tolerances(t);
             load(p, max_w, max_h);
             spoil_outside(palette, rng);
             run(m);
