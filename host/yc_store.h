@@ -1,8 +1,7 @@
 // PIXEL_YC cells held as 64-bit words (y, cb, cr in the low 48 bits, in
 // memory order), and the stores that write runs of them into an image.
-// Runs use 8-byte stores that overlap: each store's two bytes beyond its
-// cell are overwritten by the next cell, and the run ends exactly, so that
-// no byte beyond the run is touched.
+// Runs are packed, four cells to three 8-byte words, and end exactly, so
+// that no byte beyond the run is touched.
 #pragma once
 
 #include <bit>
@@ -40,34 +39,53 @@ inline void store_cell(PIXEL_YC* at, std::uint64_t bits) {
     std::memcpy(at, &bits, sizeof(PIXEL_YC));
 }
 
-// One cell in a single 8-byte store, whose last two bytes land on the next
-// cell: for a cell that is followed by one stored after it.
-inline void store_cell_before_next(PIXEL_YC* at, std::uint64_t bits) {
-    std::memcpy(at, &bits, sizeof bits);
+constexpr std::uint64_t CELL_BITS = 0xFFFFFFFFFFFFull;
+
+// Four cells as the three words that hold their 24 bytes (the cells' top
+// two bytes are not read).
+struct four_cells {
+    std::uint64_t words[3];
+};
+
+inline four_cells pack_four(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
+    a &= CELL_BITS;
+    b &= CELL_BITS;
+    c &= CELL_BITS;
+    return {{a | b << 48, b >> 16 | c << 32, c >> 32 | d << 16}};
 }
 
-// cells[0..count) into at[0..count).
-inline void store_cells(PIXEL_YC* at, const std::uint64_t* cells, int count) {
-    if (count <= 0) return;
-    for (int k = 0; k + 1 < count; ++k) store_cell_before_next(at + k, cells[k]);
-    store_cell(at + count - 1, cells[count - 1]);
-}
-
-// `count` copies of one cell into at[0..count). The run's bytes repeat
-// every 6, so three words hold 4 cells; whole words are stored while they
-// fit and the tail takes the bytes that remain.
-inline void fill_cells(PIXEL_YC* at, std::uint64_t bits, int count) {
-    if (count <= 0) return;
-    const std::uint64_t cell = bits & 0xFFFFFFFFFFFFull;
-    const std::uint64_t words[3] = {cell | cell << 48, cell >> 16 | cell << 32,
-                                    cell >> 32 | cell << 16};
-    auto* bytes = reinterpret_cast<unsigned char*>(at);
-    const std::size_t total = sizeof(PIXEL_YC) * static_cast<std::size_t>(count);
+// The first `size` bytes (at most 24) of packed cells: whole words while
+// they fit, then the bytes that remain.
+inline void store_packed(unsigned char* bytes, const four_cells& p, std::size_t size) {
     std::size_t offset = 0;
-    for (; offset + 3 * sizeof(std::uint64_t) <= total; offset += 3 * sizeof(std::uint64_t))
-        std::memcpy(bytes + offset, words, sizeof words);
     int k = 0;
-    for (; offset + sizeof(std::uint64_t) <= total; offset += sizeof(std::uint64_t), ++k)
-        std::memcpy(bytes + offset, words + k, sizeof(std::uint64_t));
-    std::memcpy(bytes + offset, words + k, total - offset);
+    for (; offset + sizeof(std::uint64_t) <= size; offset += sizeof(std::uint64_t), ++k)
+        std::memcpy(bytes + offset, p.words + k, sizeof(std::uint64_t));
+    std::memcpy(bytes + offset, p.words + k, size - offset);
+}
+
+// cells[0..count) into at[0..count), four cells to three word stores.
+inline void store_cells(PIXEL_YC* at, const std::uint64_t* cells, int count) {
+    auto* bytes = reinterpret_cast<unsigned char*>(at);
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        store_packed(bytes + sizeof(PIXEL_YC) * k,
+                     pack_four(cells[k], cells[k + 1], cells[k + 2], cells[k + 3]),
+                     4 * sizeof(PIXEL_YC));
+    const int rest = count - k;
+    if (rest > 0)
+        store_packed(bytes + sizeof(PIXEL_YC) * k,
+                     pack_four(cells[k], rest > 1 ? cells[k + 1] : 0, rest > 2 ? cells[k + 2] : 0, 0),
+                     sizeof(PIXEL_YC) * static_cast<std::size_t>(rest));
+}
+
+// `count` copies of one cell into at[0..count).
+inline void fill_cells(PIXEL_YC* at, std::uint64_t bits, int count) {
+    const four_cells p = pack_four(bits, bits, bits, bits);
+    auto* bytes = reinterpret_cast<unsigned char*>(at);
+    int k = 0;
+    for (; k + 4 <= count; k += 4) store_packed(bytes + sizeof(PIXEL_YC) * k, p, 4 * sizeof(PIXEL_YC));
+    if (count > k)
+        store_packed(bytes + sizeof(PIXEL_YC) * k, p,
+                     sizeof(PIXEL_YC) * static_cast<std::size_t>(count - k));
 }

@@ -281,16 +281,15 @@ struct pattern_rules {
     static constexpr const rule_set<Kernel::N>& rules = Kernel::table.rules[P];
 };
 
-// Fills the block of column x for pattern P, cell by cell in row order,
-// into rows `stride` cells apart.
+// Fills the block of column x for pattern P into rows `stride` cells
+// apart, a row at a time.
 template <typename Kernel, typename Sink, int P, std::size_t... Cell>
 void write_cells(const window& nb, int x, unsigned corners, typename Sink::cell_type* out,
                  std::ptrdiff_t stride, std::index_sequence<Cell...>) {
     constexpr int N = Kernel::N;
-    (Sink::template put<Cell % N == N - 1>(
-         out + static_cast<std::ptrdiff_t>(Cell / N) * stride + Cell % N,
-         cell_value<Sink, pattern_rules<Kernel, P>::rules[Cell]>(nb, x, corners)),
-     ...);
+    const std::uint64_t cells[N * N] = {
+        cell_value<Sink, pattern_rules<Kernel, P>::rules[Cell]>(nb, x, corners)...};
+    for (int r = 0; r < N; ++r) Sink::template store_row<N>(out + r * stride, cells + r * N);
 }
 
 template <typename Kernel, typename Sink, int P>
@@ -396,9 +395,9 @@ struct rgb32_blocks {
     std::uint32_t* out = nullptr;
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return narrow(lanes, 0); }
-    template <bool LAST_IN_ROW>
-    static void put(std::uint32_t* at, std::uint64_t cell) {
-        *at = static_cast<std::uint32_t>(cell);
+    template <int COUNT>
+    static void store_row(std::uint32_t* at, const std::uint64_t* cells) {
+        for (int k = 0; k < COUNT; ++k) at[k] = static_cast<std::uint32_t>(cells[k]);
     }
 
     void start_row(int j) { out = image + static_cast<std::ptrdiff_t>(N) * j * stride; }

@@ -28,15 +28,9 @@ struct yc_blocks {
     int rows = 0;
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return yc_cell_of_lanes(lanes); }
-    // Cells of a row are put in order, so each but the last may spill onto
-    // the next.
-    template <bool LAST_IN_ROW>
-    static void put(PIXEL_YC* at, std::uint64_t cell) {
-        if constexpr (LAST_IN_ROW) {
-            store_cell(at, cell);
-        } else {
-            store_cell_before_next(at, cell);
-        }
+    template <int COUNT>
+    static void store_row(PIXEL_YC* at, const std::uint64_t* cells) {
+        store_cells(at, cells, COUNT);
     }
 
     void start_row(int j) {
