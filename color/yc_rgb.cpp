@@ -1,17 +1,45 @@
 #include "color/yc_rgb.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "host/yc_store.h"
 
 namespace {
 
-constexpr std::int32_t CHANNEL_MAX = 0xFFFFF;  // 255.99 on a 12-bit fixed-point scale
-
 using rgb32_terms::shr;
 
-constexpr std::int32_t clamp_channel(std::int32_t v) { return std::clamp(v, 0, CHANNEL_MAX); }
+// A channel in 8.12 fixed point, clamped to 0..0xFFFFF (255.99) and cut to
+// its top `bits` bits, is the unclamped value shifted right by 20 - bits and
+// then clamped to 0..2^bits - 1, as both steps keep order. Over every
+// PIXEL_YC the shifted value lies within +-OFFSET, so one table per channel
+// holds the clamped field already in its place in the RGB565 value.
+constexpr std::int32_t OFFSET = 2048;
+
+template <int BITS, int PLACE>
+constexpr std::array<std::uint16_t, 2 * OFFSET> channel_fields() {
+    std::array<std::uint16_t, 2 * OFFSET> t{};
+    for (int i = 0; i < 2 * OFFSET; ++i)
+        t[i] = static_cast<std::uint16_t>(std::clamp(i - OFFSET, 0, (1 << BITS) - 1) << PLACE);
+    return t;
+}
+
+constexpr auto RED_FIELD = channel_fields<5, 11>();
+constexpr auto GREEN_FIELD = channel_fields<6, 5>();
+constexpr auto BLUE_FIELD = channel_fields<5, 0>();
+
+// The unclamped channels of the extreme PIXEL_YC values stay inside the
+// tables: 255 * y + 3072 within +-8358912, the colour-difference terms
+// within +-11441, +-8636 and +-14460 before they are scaled by 1024.
+static_assert((8358912 + 1024 * 11441) >> 15 < OFFSET);
+static_assert((8358912 + 1024 * 8636) >> 14 < OFFSET);
+static_assert((8358912 + 1024 * 14460) >> 15 < OFFSET);
+
+template <int BITS>
+constexpr std::int32_t field_index(std::int32_t channel) {
+    return (channel >> (20 - BITS)) + OFFSET;
+}
 
 template <typename Src, typename Dst, typename Convert>
 void convert_area(const Src* src, Dst* dst, int width, int height, int src_width,
@@ -30,11 +58,11 @@ void convert_area(const Src* src, Dst* dst, int width, int height, int src_width
 inline __attribute__((always_inline)) std::uint16_t rgb565_of(const PIXEL_YC& p) {
     const std::int32_t y = p.y, cb = p.cb, cr = p.cr;
     const std::int32_t base = 255 * y + 3072;
-    const std::int32_t r = clamp_channel(base + shr(22881 * cr, 16) * 1024);
-    const std::int32_t g =
-        clamp_channel(base + shr(-11655 * cr, 16) * 1024 + shr(-5616 * cb, 16) * 1024);
-    const std::int32_t b = clamp_channel(base + shr(28919 * cb, 16) * 1024);
-    return static_cast<std::uint16_t>((r >> 15) * 2048 + (g >> 14) * 32 + (b >> 15));
+    const std::int32_t r = base + shr(22881 * cr, 16) * 1024;
+    const std::int32_t g = base + shr(-11655 * cr, 16) * 1024 + shr(-5616 * cb, 16) * 1024;
+    const std::int32_t b = base + shr(28919 * cb, 16) * 1024;
+    return static_cast<std::uint16_t>(RED_FIELD[field_index<5>(r)] + GREEN_FIELD[field_index<6>(g)] +
+                                      BLUE_FIELD[field_index<5>(b)]);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "color/yc_rgb.h"
@@ -20,6 +22,38 @@ TEST(yc_rgb_test, yc_to_rgb565_rows) {
     };
     for (const to565_case& c : cases)
         EXPECT_EQ(yc_pixel_to_rgb565({c.y, c.cb, c.cr}), c.rgb565) << c.y << " " << c.cb << " " << c.cr;
+}
+
+// The conversion as its formula reads: each channel clamped, then cut.
+std::uint16_t rgb565_reference(const PIXEL_YC& p) {
+    auto shr16 = [](std::int64_t v) { return static_cast<std::int32_t>(v >= 0 ? v / 65536 : -((-v + 65535) / 65536)); };
+    auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, 0xFFFFF)); };
+    const std::int64_t base = 255 * std::int64_t{p.y} + 3072;
+    const std::int32_t r = clamp(base + shr16(22881 * std::int64_t{p.cr}) * 1024);
+    const std::int32_t g = clamp(base + shr16(-11655 * std::int64_t{p.cr}) * 1024 + shr16(-5616 * std::int64_t{p.cb}) * 1024);
+    const std::int32_t b = clamp(base + shr16(28919 * std::int64_t{p.cb}) * 1024);
+    return static_cast<std::uint16_t>((r >> 15) * 2048 + (g >> 14) * 32 + (b >> 15));
+}
+
+// Every y with the extreme and a spread of colour differences, and random
+// pixels; a row with runs and changes gives each pixel's own value.
+TEST(yc_rgb_test, yc_to_rgb565_follows_its_formula) {
+    const int spread[] = {-32768, -32767, -20000, -2049, -2048, -1, 0, 1, 2047, 2048, 20000, 32767};
+    for (int y = -32768; y <= 32767; ++y)
+        for (int cb : spread)
+            for (int cr : spread) {
+                const PIXEL_YC p = {short(y), short(cb), short(cr)};
+                ASSERT_EQ(yc_pixel_to_rgb565(p), rgb565_reference(p)) << y << " " << cb << " " << cr;
+            }
+    std::mt19937 random(3);
+    std::vector<PIXEL_YC> row;
+    for (int i = 0; i < 100000; ++i) {
+        const PIXEL_YC p = {short(random()), short(random()), short(random())};
+        for (unsigned n = random() % 3; n-- > 0;) row.push_back(p);
+    }
+    std::vector<std::uint16_t> out(row.size());
+    yc_row_to_rgb565(row.data(), out.data(), static_cast<int>(row.size()));
+    for (std::size_t i = 0; i < row.size(); ++i) ASSERT_EQ(out[i], rgb565_reference(row[i])) << i;
 }
 
 struct toyc_case {
