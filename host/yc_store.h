@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/filter_api.h"
 
 static_assert(sizeof(PIXEL_YC) == 6, "a cell is three 16-bit values");
@@ -57,6 +61,17 @@ inline four_cells pack_four(std::uint64_t a, std::uint64_t b, std::uint64_t c, s
 // The first `size` bytes (at most 24) of packed cells: whole words while
 // they fit, then the bytes that remain.
 inline void store_packed(unsigned char* bytes, const four_cells& p, std::size_t size) {
+#if defined(__SSE2__)
+    // Four whole cells: one 16-byte store from the words in registers and
+    // one 8-byte store.
+    if (size == sizeof p.words) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes),
+                         _mm_set_epi64x(static_cast<long long>(p.words[1]),
+                                        static_cast<long long>(p.words[0])));
+        std::memcpy(bytes + 2 * sizeof(std::uint64_t), p.words + 2, sizeof(std::uint64_t));
+        return;
+    }
+#endif
     std::size_t offset = 0;
     int k = 0;
     for (; offset + sizeof(std::uint64_t) <= size; offset += sizeof(std::uint64_t), ++k)
