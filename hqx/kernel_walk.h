@@ -332,7 +332,13 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
     for (int x = 0; x < columns; ++x) {
         const int at = x + ROW_PAD;
         if (flat_at(above, here, at)) {
-            sink.flat(x, nb.cell[1][x + 1]);
+            // A run of blocks of one colour is stored row by row in one go.
+            const std::uint64_t cell = nb.cell[1][x + 1];
+            int end = x + 1;
+            while (end < columns && flat_at(above, here, end + ROW_PAD) && nb.cell[1][end + 1] == cell)
+                ++end;
+            sink.flat_run(x, end - x, cell);
+            x = end - 1;
             continue;
         }
         const block_writer<Sink> write = writers[pattern_at(above, here, at)];
@@ -357,8 +363,8 @@ inline window window_of(const source_row& above, const source_row& row, const so
 // `height` (rows <= height, columns <= width): beyond the top and bottom
 // edges the edge row stands in. load(y, w, count) stores the first `count`
 // RGB565 values of picture row y at w[0..count); sink.start_row(j) comes
-// before the blocks of row j; sink.flat(x, cell) stores a block of one
-// cell; other blocks go straight to sink.block_at(x) when sink.whole(x),
+// before the blocks of row j; sink.flat_run(x, count, cell) stores `count`
+// blocks of one cell from column x; other blocks go straight to sink.block_at(x) when sink.whole(x),
 // else through sink.store_cut(x, cells).
 template <typename Kernel, typename Sink, typename Load>
 void walk_picture(const walk_rows& s, int width, int height, int columns, int rows, Load load,
@@ -404,10 +410,9 @@ struct rgb32_blocks {
     static bool whole(int) { return true; }
     std::uint32_t* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
     void store_cut(int, const std::uint32_t*) {}
-    void flat(int x, std::uint64_t cell) {
+    void flat_run(int x, int count, std::uint64_t cell) {
         for (int r = 0; r < N; ++r)
-            for (int k = 0; k < N; ++k)
-                block_at(x)[r * stride + k] = static_cast<std::uint32_t>(cell);
+            std::fill_n(block_at(x) + r * stride, N * count, static_cast<std::uint32_t>(cell));
     }
 };
 

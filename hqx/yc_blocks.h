@@ -41,12 +41,9 @@ struct yc_blocks {
     int columns_of(int x) const { return std::min(N, out_w - N * x); }
     PIXEL_YC* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
 
-    void flat(int x, std::uint64_t cell) {
-        if (whole(x)) {
-            for (int r = 0; r < N; ++r) fill_cells(block_at(x) + r * stride, cell, N);
-            return;
-        }
-        for (int r = 0; r < rows; ++r) fill_cells(block_at(x) + r * stride, cell, columns_of(x));
+    void flat_run(int x, int count, std::uint64_t cell) {
+        const int cells = std::min(N * count, out_w - N * x);
+        for (int r = 0; r < rows; ++r) fill_cells(block_at(x) + r * stride, cell, cells);
     }
     void store_cut(int x, const PIXEL_YC* block) {
         for (int r = 0; r < rows; ++r)
