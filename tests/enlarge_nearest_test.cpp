@@ -50,20 +50,27 @@ TEST(yc_equal_test, each_channel_is_held_to_its_own_tolerance) {
 
 class enlarge_nearest_test : public module_test_base {
 protected:
-    // Source pixel (x, y) has y = 10 * x + y + 1.
+    // Source pixel (x, y): three channels that differ from each other and
+    // from pixel to pixel, so that a cell built from the wrong pixel or
+    // with its channels moved shows.
+    static PIXEL_YC source_pixel(int x, int y) {
+        return {short(10 * x + y + 1), short(-7 * x - 1), short(3 * y + 100 * x + 2)};
+    }
     void run(int n, int w, int h, int max_w, int max_h) {
-        set_picture(w, h, max_w, max_h,
-                    [](int x, int y) { return PIXEL_YC{short(10 * x + y + 1), 0, 0}; });
+        set_picture(w, h, max_w, max_h, source_pixel);
+        // Source cells beyond the picture unlike the destination's, so that
+        // a read past the picture that reaches the output shows.
+        for (int y = 0; y < max_h; ++y)
+            for (int x = 0; x < max_w; ++x)
+                if (x >= w || y >= h) standin_pixel(host, x, y) = PIXEL_YC{999, 999, 999};
         enlarge_nearest(host.info.ycp_edit, host.info.ycp_temp, &host.info, n);
     }
     void expect_replicated(int n, int out_w, int out_h) {
         for (int y = 0; y < host.info.max_h; ++y) {
             for (int x = 0; x < host.info.max_w; ++x) {
                 const PIXEL_YC got = host.info.ycp_temp[y * host.info.max_w + x];
-                if (x < out_w && y < out_h)
-                    EXPECT_EQ(got.y, 10 * (x / n) + y / n + 1) << x << "," << y;
-                else
-                    EXPECT_EQ(got, SENTINEL) << x << "," << y;
+                ASSERT_EQ(got, x < out_w && y < out_h ? source_pixel(x / n, y / n) : SENTINEL)
+                    << x << "," << y;
             }
         }
     }
@@ -91,6 +98,25 @@ TEST_F(enlarge_nearest_test, factor_three_on_awkward_sizes) {
         EXPECT_EQ(host.info.w, out_w);
         EXPECT_EQ(host.info.h, out_h);
         expect_replicated(3, out_w, out_h);
+    }
+}
+
+TEST_F(enlarge_nearest_test, rows_of_every_width_are_replicated_and_cut_exactly) {
+    // Widths past the pixels that rows take several at a time, with
+    // capacities that cut the last block (to one row at the bottom) or
+    // leave room after the picture.
+    for (int n = 2; n <= 4; ++n) {
+        for (int w = 1; w <= 14; ++w) {
+            for (int max_w : {w, n * w - 1, n * w, n * w + 3}) {
+                for (int max_h : {n + 1, 2 * n + 1}) {
+                    if (max_w < w) continue;
+                    SCOPED_TRACE(::testing::Message()
+                                 << "n " << n << " w " << w << " max_w " << max_w << " max_h " << max_h);
+                    run(n, w, 2, max_w, max_h);
+                    expect_replicated(n, std::min(n * w, max_w), std::min(2 * n, max_h));
+                }
+            }
+        }
     }
 }
 

@@ -1,0 +1,76 @@
+// One source row enlarged N times by pixel replication into up to N output
+// rows: the rows of the replication modes, and the flat base that the
+// Scale rules start from.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "host/filter_api.h"
+#include "host/yc_store.h"
+
+// Output cells [N·x, out_w) of one row from source pixels x onwards. Inside
+// the row, cells are read and written as 8-byte words; each written word
+// spills two bytes into the next cell, which the next write overwrites,
+// and the last cells are stored exactly.
+template <int N>
+void expand_row_from(const PIXEL_YC* row, PIXEL_YC* out, int x, int w, int out_w) {
+    // Pixels whose word read stays in the row and whose last cell is not
+    // the row's last.
+    const int wide_end = std::min(w - 1, (out_w - 1) / N);
+    for (; x < wide_end; ++x) {
+        const std::uint64_t bits = yc_word_at(row + x);
+        for (int i = 0; i < N; ++i) std::memcpy(out + N * x + i, &bits, sizeof bits);
+    }
+    for (; N * x < out_w; ++x) fill_cells(out + N * x, yc_bits(row[x]), std::min(N, out_w - N * x));
+}
+
+#if defined(__SSE2__)
+// Source pixels x..x+3 doubled: their 24 bytes as 48 bytes in three
+// vectors, built from 8- and 16-byte loads inside those 24 bytes. In
+// 16-bit words (a, b, c a pixel): a0 b0 c0 a0 b0 c0 a1 b1 | c1 a1 b1 c1
+// a2 b2 c2 a2 | b2 c2 a3 b3 c3 a3 b3 c3.
+struct doubled_four {
+    __m128i v[3];
+};
+
+inline doubled_four double_four(const PIXEL_YC* at) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(at);
+    auto low8 = [bytes](int word) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 2 * word));
+    };
+    const __m128i words2to9 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4));
+    return {{_mm_unpacklo_epi64(_mm_shufflelo_epi16(low8(0), _MM_SHUFFLE(0, 2, 1, 0)), low8(1)),
+             _mm_shufflehi_epi16(_mm_shufflelo_epi16(words2to9, _MM_SHUFFLE(3, 2, 1, 3)),
+                                 _MM_SHUFFLE(0, 2, 1, 0)),
+             _mm_unpacklo_epi64(low8(7), _mm_shufflelo_epi16(low8(8), _MM_SHUFFLE(3, 2, 1, 3)))}};
+}
+
+inline void store_doubled(PIXEL_YC* at, const doubled_four& d) {
+    auto* bytes = reinterpret_cast<unsigned char*>(at);
+    for (int k = 0; k < 3; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * k), d.v[k]);
+}
+#endif
+
+// The row's first `out_w` cells into out[0..rows), each source pixel as N
+// cells of every row; rows is 1 to N. The first row is expanded, the
+// others copy it.
+template <int N>
+void replicate_row(const PIXEL_YC* row, PIXEL_YC* const* out, int rows, int w, int out_w) {
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (N == 2) {
+        // Four pixels at a time while they lie in the picture and their
+        // cells in the capacity.
+        const int group_end = std::min(w, out_w / 2) - 3;
+        for (; x < group_end; x += 4) store_doubled(out[0] + 2 * x, double_four(row + x));
+    }
+#endif
+    expand_row_from<N>(row, out[0], x, w, out_w);
+    for (int r = 1; r < rows; ++r) std::memcpy(out[r], out[0], sizeof(PIXEL_YC) * out_w);
+}
