@@ -1,23 +1,27 @@
-// The frame walk of the Scale rules: for every source pixel its 3 by 3
-// neighbourhood as cell words (edge pixels standing in beyond the picture)
-// and an n by n output block written straight into the destination, cut at
-// the capacity.
+// The frame walk of the Scale rules. Each source row is first replicated
+// N times (the block of every pixel whose guard holds: all its cells the
+// centre); then the pixels whose guard pair is not identical get their
+// block from the rule, and the cells of it that differ from the centre
+// are stored over the replicated row, cut at the capacity.
 //
-// Inside the picture and the capacity, cells are read and written as
-// 8-byte words: a read takes two bytes of the next cell along (ignored),
-// and a write spills two bytes into the next cell, which a later write of
-// the same row overwrites. Each row's last pixels, the first pixel, and a
-// row of blocks cut by the capacity go through the exact path, which
-// clamps the neighbourhood and stores only the cells inside the capacity.
+// An identical guard pair gives the centre block under any tolerances:
+// it is an equal pair under tolerances of 0 and more, and under a negative
+// tolerance no pair is equal, which gives the centre block too.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host/filter_api.h"
 #include "host/frame_geometry.h"
 #include "host/yc_store.h"
+#include "scale/replicate_row.h"
+#include "scale/yc_equal.h"
 
 // Neighbourhood A..I, row-major, as cell words.
 struct neighbourhood {
@@ -52,45 +56,172 @@ inline neighbourhood read_wide(const source_rows& s, int x) {
     return n;
 }
 
-// Block rows at out[0..N), from column ox; every cell of the block and the
-// cell after it lie inside the capacity.
-template <int N>
-void store_wide(PIXEL_YC* const* out, int ox, const cell_block<N>& b) {
-    for (int r = 0; r < N; ++r)
-        for (int k = 0; k < N; ++k) std::memcpy(out[r] + ox + k, b.v + N * r + k, 8);
+inline bool guard_identical(const neighbourhood& n) {
+    return identical(n.v[1], n.v[7]) || identical(n.v[3], n.v[5]);
 }
 
+// The block's cells that differ from the centre, into rows out[0..rows)
+// from column ox, where the replicated row holds the centre.
 template <int N>
-void store_cut(PIXEL_YC* const* out, int rows, int ox, int out_w, const cell_block<N>& b) {
+void patch_block(PIXEL_YC* const* out, int rows, int ox, int out_w, const cell_block<N>& b,
+                 std::uint64_t centre) {
     const int cols = std::min(N, out_w - ox);
     for (int r = 0; r < rows; ++r)
-        for (int k = 0; k < cols; ++k) store_cell(out[r] + ox + k, b.v[N * r + k]);
+        for (int k = 0; k < cols; ++k)
+            if (!identical(b.v[N * r + k], centre)) store_cell(out[r] + ox + k, b.v[N * r + k]);
 }
 
-// block(neighbourhood) gives the output block of one source pixel.
+// The output rows of one source row, and how many of them lie inside the
+// capacity.
+template <int N>
+struct block_rows {
+    PIXEL_YC* out[N];
+    int rows, out_w;
+};
+
 template <int N, typename Block>
+void patch_pixel(const source_rows& s, const block_rows<N>& o, int x, Block block) {
+    const neighbourhood n = x >= 1 && x + 2 < s.w ? read_wide(s, x) : read_clamped(s, x);
+    if (!guard_identical(n)) patch_block<N>(o.out, o.rows, N * x, o.out_w, block(n), n.v[4]);
+}
+
+#if defined(__SSE2__)
+// Bit 6k for each pixel k of eight: the first bit of its six in a byte
+// mask of 48 bytes.
+constexpr std::uint64_t EIGHT_PIXEL_BITS = 0x041041041041ull;
+
+// Bytes of the eight cells from a and from b whose 16-bit word is equal
+// in both, one bit a byte.
+inline std::uint64_t equal_word_bytes(const PIXEL_YC* a, const PIXEL_YC* b) {
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    std::uint64_t bytes = 0;
+    for (int k = 0; k < 3; ++k) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + 16 * k));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + 16 * k));
+        bytes |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(va, vb))) << 16 * k;
+    }
+    return bytes;
+}
+
+// The pixels x..x+7 (1 <= x, x + 9 <= w) whose guard pair is identical,
+// as bit 6k for pixel x + k. Reads only pixels x - 1 to x + 8 of the rows.
+inline std::uint64_t whole_cells(std::uint64_t bytes) {
+    return bytes & bytes >> 2 & bytes >> 4 & EIGHT_PIXEL_BITS;
+}
+
+inline std::uint64_t identical_guards(const source_rows& s, int x) {
+    return whole_cells(equal_word_bytes(s.row[0] + x, s.row[2] + x)) |
+           whole_cells(equal_word_bytes(s.row[1] + x - 1, s.row[1] + x + 1));
+}
+
+// The tolerances of the 16-bit words of eight cells (three vectors, the
+// channels y, cb, cr repeating), each 0 to 65535; `any_equal` is false
+// when a tolerance below 0 makes every pair unequal.
+struct group_tolerance {
+    __m128i words[3];
+    bool any_equal;
+};
+
+inline group_tolerance group_tolerance_of(const yc_tolerance& t) {
+    group_tolerance g;
+    int channel[3];
+    g.any_equal = true;
+    for (int c = 0; c < 3; ++c) {
+        channel[c] = static_cast<int>(t.lanes >> 21 * c & 0x1FFFFF) - (1 << 20);
+        g.any_equal = g.any_equal && channel[c] >= 0;
+    }
+    alignas(16) std::uint16_t words[24];
+    for (int k = 0; k < 24; ++k) words[k] = static_cast<std::uint16_t>(std::max(channel[k % 3], 0));
+    for (int v = 0; v < 3; ++v) g.words[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(words + 8 * v));
+    return g;
+}
+
+// Eight cells from a and from b under the tolerances: bit 6k for each k
+// whose cells a[k] and b[k] are equal. |a - b| is max - min as an
+// unsigned 16-bit value; it is within the tolerance where subtracting the
+// tolerance with unsigned saturation leaves 0.
+inline std::uint64_t equal_cells(const PIXEL_YC* a, const PIXEL_YC* b, const group_tolerance& t) {
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    std::uint64_t bytes = 0;
+    for (int k = 0; k < 3; ++k) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + 16 * k));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + 16 * k));
+        const __m128i distance = _mm_sub_epi16(_mm_max_epi16(va, vb), _mm_min_epi16(va, vb));
+        const __m128i within = _mm_cmpeq_epi16(_mm_subs_epu16(distance, t.words[k]), _mm_setzero_si128());
+        bytes |= static_cast<std::uint64_t>(_mm_movemask_epi8(within)) << 16 * k;
+    }
+    return whole_cells(bytes);
+}
+
+// The cells (x + k)·N + column of an output row, for each bit 6k of
+// `where`, from from[k].
+inline void store_where(std::uint64_t where, PIXEL_YC* out, int n, const PIXEL_YC* from) {
+    for (; where != 0; where &= where - 1) {
+        const int k = std::countr_zero(where) / 6;
+        std::memcpy(out + n * k, from + k, sizeof(PIXEL_YC));
+    }
+}
+
+// The eight pixels from x (1 <= x, x + 9 <= w, N·(x + 8) <= out_w) as seen
+// by a group rule: the rows from column x, the equality of two of the
+// nine neighbours (0 to 8, A to I) as bits 6k, and the output rows.
+struct pixel_group {
+    const PIXEL_YC* at[9];  // neighbour j of pixel x
+    const group_tolerance* t;
+
+    std::uint64_t equal(int a, int b) const { return equal_cells(at[a], at[b], *t); }
+};
+
+inline pixel_group group_at(const source_rows& s, int x, const group_tolerance& t) {
+    pixel_group p;
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) p.at[3 * r + k] = s.row[r] + x - 1 + k;
+    p.t = &t;
+    return p;
+}
+#endif
+
+// block(neighbourhood) gives the output block of one source pixel whose
+// guard pair is not identical; group(pixel_group, out, rows) stores the
+// cells of eight pixels' blocks that take a neighbour, into the output
+// rows from the first pixel's block, when a tolerance lets pairs be equal.
+template <int N, typename Block, typename Group>
 void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip,
-                         Block block) {
+                         const yc_tolerance& tolerance, Block block, [[maybe_unused]] Group group) {
     const frame_geometry g = read_geometry(fpip);
     const int out_w = enlarged_extent(N, g.w, g.max_w);
-    // Source columns with at least one output column, and the end of those
-    // whose block and the cell after it fit and whose reads stay in the row.
+    // Source columns with at least one output column.
     const int x_end = (out_w + N - 1) / N;
-    const int wide_end = std::min(g.w - 2, (out_w - 1) / N);
+#if defined(__SSE2__)
+    const group_tolerance t = group_tolerance_of(tolerance);
+#else
+    (void)tolerance;
+#endif
     for (int y = 0; y < g.h && N * y < g.max_h; ++y) {
         const source_rows s = {{pixel_at(src, g.max_w, 0, std::max(y - 1, 0)),
                                 pixel_at(src, g.max_w, 0, y),
                                 pixel_at(src, g.max_w, 0, std::min(y + 1, g.h - 1))},
                                g.w};
-        const int rows = std::min(N, g.max_h - N * y);
-        PIXEL_YC* out[N];
-        for (int r = 0; r < N; ++r) out[r] = pixel_at(dst, g.max_w, 0, N * y + std::min(r, rows - 1));
+        block_rows<N> o;
+        o.rows = std::min(N, g.max_h - N * y);
+        o.out_w = out_w;
+        for (int r = 0; r < N; ++r) o.out[r] = pixel_at(dst, g.max_w, 0, N * y + std::min(r, o.rows - 1));
+        replicate_row<N>(s.row[1], o.out, o.rows, g.w, out_w);
         int x = 0;
-        if (rows == N && wide_end > 1) {
-            store_cut<N>(out, rows, 0, out_w, block(read_clamped(s, 0)));
-            for (x = 1; x < wide_end; ++x) store_wide<N>(out, N * x, block(read_wide(s, x)));
+        if (x < x_end) patch_pixel(s, o, x++, block);
+#if defined(__SSE2__)
+        // Eight pixels at a time: those with an identical guard pair found
+        // in vectors, the others' blocks from their equalities in vectors.
+        for (; x + 9 <= g.w && N * (x + 8) <= out_w; x += 8) {
+            if (identical_guards(s, x) == EIGHT_PIXEL_BITS || !t.any_equal) continue;
+            PIXEL_YC* out[N];
+            for (int r = 0; r < N; ++r) out[r] = o.out[r] + N * x;
+            group(group_at(s, x, t), out, o.rows);
         }
-        for (; x < x_end; ++x) store_cut<N>(out, rows, N * x, out_w, block(read_clamped(s, x)));
+#endif
+        for (; x < x_end; ++x) patch_pixel(s, o, x, block);
     }
     store_enlarged_size(fpip, g, N);
 }

@@ -7,10 +7,8 @@
 
 namespace {
 
-// The block of B, D, E, F, H once no guard pair is identical. Kept out of
-// line, so that the walk's loop for flat areas keeps its values in
-// registers.
-[[gnu::noinline]] cell_block<2> scale2x_by_lanes(std::uint64_t B, std::uint64_t D,
+// The block of B, D, E, F, H once no guard pair is identical.
+cell_block<2> scale2x_by_lanes(std::uint64_t B, std::uint64_t D,
                                                  std::uint64_t E, std::uint64_t F,
                                                  std::uint64_t H, yc_tolerance t) {
     const yc_cell b = with_lanes(B, t), d = with_lanes(D, t), f = with_lanes(F, t),
@@ -20,15 +18,29 @@ namespace {
              lanes_equal(h, f) ? H : E}};
 }
 
-// The block E0..E3 of the cell words B, D, E, F, H. An identical guard
-// pair, the common case in flat areas, gives the centre block without the
-// lane test: it is an equal pair under tolerances of 0 and more, and under
-// a negative tolerance no pair is equal, which gives the centre block too.
+// The block E0..E3 of the cell words B, D, E, F, H; an identical guard
+// pair gives the centre block without the lane test.
 inline cell_block<2> scale2x_cells(std::uint64_t B, std::uint64_t D, std::uint64_t E,
                                    std::uint64_t F, std::uint64_t H, yc_tolerance t) {
     if (identical(B, H) || identical(D, F)) return {{E, E, E, E}};
     return scale2x_by_lanes(B, D, E, F, H, t);
 }
+
+#if defined(__SSE2__)
+// Neighbours as numbered in a pixel group: B 1, D 3, F 5, H 7.
+void scale2x_group(const pixel_group& p, PIXEL_YC* const* out, int rows) {
+    const std::uint64_t rule = ~(p.equal(1, 7) | p.equal(3, 5)) & EIGHT_PIXEL_BITS;
+    if (rule == 0) return;
+    const std::uint64_t bd = p.equal(1, 3), bf = p.equal(1, 5), dh = p.equal(3, 7), hf = p.equal(7, 5);
+    store_where(rule & bd, out[0], 2, p.at[1]);
+    store_where(rule & bf, out[0] + 1, 2, p.at[5]);
+    if (rows < 2) return;
+    store_where(rule & dh, out[1], 2, p.at[3]);
+    store_where(rule & hf, out[1] + 1, 2, p.at[7]);
+}
+#else
+void scale2x_group(const auto&, PIXEL_YC* const*, int) {}
+#endif
 
 }  // namespace
 
@@ -42,7 +54,10 @@ scale2x_out scale2x_block(const PIXEL_YC& b, const PIXEL_YC& d, const PIXEL_YC& 
 
 void scale2x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
     const yc_tolerance t = current_tolerance();
-    walk_neighbourhoods<2>(src, dst, fpip, [t](const neighbourhood& n) {
-        return scale2x_cells(n.v[1], n.v[3], n.v[4], n.v[5], n.v[7], t);
-    });
+    walk_neighbourhoods<2>(
+        src, dst, fpip, t,
+        [t](const neighbourhood& n) {
+            return scale2x_by_lanes(n.v[1], n.v[3], n.v[4], n.v[5], n.v[7], t);
+        },
+        [](const auto& p, PIXEL_YC* const* out, int rows) { scale2x_group(p, out, rows); });
 }

@@ -10,9 +10,8 @@ namespace {
 // The block when the guard holds: every cell the centre.
 cell_block<3> centre_block(std::uint64_t E) { return {{E, E, E, E, E, E, E, E, E}}; }
 
-// The block once no guard pair is identical. Kept out of line, so that
-// the walk's loop for flat areas keeps its values in registers.
-[[gnu::noinline]] cell_block<3> scale3x_by_lanes(const neighbourhood& n, yc_tolerance t) {
+// The block once no guard pair is identical.
+cell_block<3> scale3x_by_lanes(const neighbourhood& n, yc_tolerance t) {
     yc_cell c[9];
     for (int k = 0; k < 9; ++k) c[k] = with_lanes(n.v[k], t);
     const yc_cell &a = c[0], &b = c[1], &cc = c[2], &d = c[3], &e = c[4], &f = c[5], &g = c[6],
@@ -28,14 +27,35 @@ cell_block<3> centre_block(std::uint64_t E) { return {{E, E, E, E, E, E, E, E, E
              dh ? D : E, (dh && !ei) || (hf && !eg) ? H : E, hf ? F : E}};
 }
 
-// An identical guard pair, the common case in flat areas, gives the
-// centre block without the lane test: it is an equal pair under tolerances
-// of 0 and more, and under a negative tolerance no pair is equal, which
-// gives the centre block too.
+// An identical guard pair gives the centre block without the lane test.
 inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
-    if (identical(n.v[1], n.v[7]) || identical(n.v[3], n.v[5])) return centre_block(n.v[4]);
+    if (guard_identical(n)) return centre_block(n.v[4]);
     return scale3x_by_lanes(n, t);
 }
+
+#if defined(__SSE2__)
+// Neighbours as numbered in a pixel group: A 0, B 1, C 2, D 3, E 4, F 5,
+// G 6, H 7, I 8. Each cell's condition as bits 6k, as in the rule table.
+void scale3x_group(const pixel_group& p, PIXEL_YC* const* out, int rows) {
+    const std::uint64_t rule = ~(p.equal(1, 7) | p.equal(3, 5)) & EIGHT_PIXEL_BITS;
+    if (rule == 0) return;
+    const std::uint64_t bd = p.equal(1, 3) & rule, bf = p.equal(1, 5) & rule,
+                        dh = p.equal(3, 7) & rule, hf = p.equal(7, 5) & rule;
+    const std::uint64_t ea = p.equal(4, 0), ec = p.equal(4, 2), eg = p.equal(4, 6), ei = p.equal(4, 8);
+    store_where(bd, out[0], 3, p.at[3]);
+    store_where((bd & ~ec) | (bf & ~ea), out[0] + 1, 3, p.at[1]);
+    store_where(bf, out[0] + 2, 3, p.at[5]);
+    if (rows < 2) return;
+    store_where((bd & ~eg) | (dh & ~ea), out[1], 3, p.at[3]);
+    store_where((bf & ~ei) | (hf & ~ec), out[1] + 2, 3, p.at[5]);
+    if (rows < 3) return;
+    store_where(dh, out[2], 3, p.at[3]);
+    store_where((dh & ~ei) | (hf & ~eg), out[2] + 1, 3, p.at[7]);
+    store_where(hf, out[2] + 2, 3, p.at[5]);
+}
+#else
+void scale3x_group(const auto&, PIXEL_YC* const*, int) {}
+#endif
 
 }  // namespace
 
@@ -50,6 +70,7 @@ scale3x_cells scale3x_block(const scale3x_cells& n) {
 
 void scale3x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
     const yc_tolerance t = current_tolerance();
-    walk_neighbourhoods<3>(src, dst, fpip,
-                           [t](const neighbourhood& n) { return scale3x_words(n, t); });
+    walk_neighbourhoods<3>(
+        src, dst, fpip, t, [t](const neighbourhood& n) { return scale3x_by_lanes(n, t); },
+        [](const auto& p, PIXEL_YC* const* out, int rows) { scale3x_group(p, out, rows); });
 }

@@ -374,10 +374,13 @@ TEST_F(scale_frame_test, random_pictures_match_the_rules_as_written) {
     auto level = [&] { return levels[any(0, 4)]; };
     const std::vector<PIXEL_YC> palette = {g(0), g(300), {600, 250, -100}, {100, -300, 600}};
     for (scale_mode m : {SCALE2X, SCALE3X, SCALE4X}) {
-        for (int trial = 0; trial < 340; ++trial) {
+        for (int trial = 0; trial < 460; ++trial) {
+            // The trials from 340 on are wide enough for rows worked on
+            // several pixels at a time.
+            const bool wide = trial >= 340;
             picture p;
-            p.w = any(0, 5);
-            p.h = any(0, 5);
+            p.w = wide ? any(9, 27) : any(0, 5);
+            p.h = wide ? any(1, 4) : any(0, 5);
             for (int i = 0; i < p.w * p.h; ++i) p.px.push_back({level(), level(), level()});
             const int max_w = any(std::max(p.w, 1), m.factor * p.w + 2);
             const int max_h = any(std::max(p.h, 1), m.factor * p.h + 2);
@@ -385,7 +388,7 @@ TEST_F(scale_frame_test, random_pictures_match_the_rules_as_written) {
                             tolerance_steps[any(0, 3)]};
             // The last trials put one channel below 0: every pair is then
             // unequal, identical ones too.
-            if (trial >= 300) (any(0, 2) == 0 ? t.y : any(0, 1) == 0 ? t.cb : t.cr) = -1;
+            if ((trial >= 300 && !wide) || trial >= 440) (any(0, 2) == 0 ? t.y : any(0, 1) == 0 ? t.cb : t.cr) = -1;
             use_tolerances(t);
             load(p, max_w, max_h);
             spoil_outside(palette, rng);
