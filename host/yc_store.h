@@ -38,6 +38,19 @@ inline std::uint64_t yc_word_at(const PIXEL_YC* at) {
     return bits;
 }
 
+// The cell at `at` as its word, from a 4-byte and a 2-byte load joined in
+// registers: a word assembled in memory (as yc_bits may compile to) is read
+// back only after every earlier store has left the store buffer, which
+// costs much right after a burst of image stores.
+inline std::uint64_t yc_bits_at(const PIXEL_YC* at) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(at);
+    std::uint32_t low;
+    std::uint16_t high;
+    std::memcpy(&low, bytes, sizeof low);
+    std::memcpy(&high, bytes + sizeof low, sizeof high);
+    return low | std::uint64_t{high} << 32;
+}
+
 // One cell, exactly its 6 bytes.
 inline void store_cell(PIXEL_YC* at, std::uint64_t bits) {
     std::memcpy(at, &bits, sizeof(PIXEL_YC));

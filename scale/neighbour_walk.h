@@ -44,7 +44,7 @@ inline neighbourhood read_clamped(const source_rows& s, int x) {
     const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, s.w - 1)};
     neighbourhood n;
     for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k) n.v[3 * r + k] = yc_bits(s.row[r][cols[k]]);
+        for (int k = 0; k < 3; ++k) n.v[3 * r + k] = yc_bits_at(s.row[r] + cols[k]);
     return n;
 }
 
@@ -183,6 +183,17 @@ inline pixel_group group_at(const source_rows& s, int x, const group_tolerance& 
 }
 #endif
 
+// Doubled rows are replicated with the groups of the walk, so that their
+// stores are spread over the work of the row instead of coming in one
+// burst before it; the first pixel is replicated before the walk and the
+// pixels after the groups after it.
+template <int N>
+#if defined(__SSE2__)
+constexpr bool replicates_by_group = N == 2;
+#else
+constexpr bool replicates_by_group = false;
+#endif
+
 // block(neighbourhood) gives the output block of one source pixel whose
 // guard pair is not identical; group(pixel_group, out, rows) stores the
 // cells of eight pixels' blocks that take a neighbour, into the output
@@ -208,19 +219,29 @@ void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
         o.rows = std::min(N, g.max_h - N * y);
         o.out_w = out_w;
         for (int r = 0; r < N; ++r) o.out[r] = pixel_at(dst, g.max_w, 0, N * y + std::min(r, o.rows - 1));
-        replicate_row<N>(s.row[1], o.out, o.rows, g.w, out_w);
+        if constexpr (replicates_by_group<N>) {
+            for (int r = 0; r < o.rows && x_end > 0; ++r)
+                fill_cells(o.out[r], yc_bits_at(s.row[1]), std::min(N, out_w));
+        } else {
+            replicate_row<N>(s.row[1], o.out, o.rows, g.w, out_w);
+        }
         int x = 0;
         if (x < x_end) patch_pixel(s, o, x++, block);
 #if defined(__SSE2__)
         // Eight pixels at a time: those with an identical guard pair found
         // in vectors, the others' blocks from their equalities in vectors.
         for (; x + 9 <= g.w && N * (x + 8) <= out_w; x += 8) {
+            if constexpr (replicates_by_group<N>) {
+                double_four_into(s.row[1], o.out, o.rows, x);
+                double_four_into(s.row[1], o.out, o.rows, x + 4);
+            }
             if (identical_guards(s, x) == EIGHT_PIXEL_BITS || !t.any_equal) continue;
             PIXEL_YC* out[N];
             for (int r = 0; r < N; ++r) out[r] = o.out[r] + N * x;
             group(group_at(s, x, t), out, o.rows);
         }
 #endif
+        if constexpr (replicates_by_group<N>) replicate_row_from<N>(s.row[1], o.out, o.rows, x, g.w, out_w);
         for (; x < x_end; ++x) patch_pixel(s, o, x, block);
     }
     store_enlarged_size(fpip, g, N);

@@ -27,7 +27,7 @@ void expand_row_from(const PIXEL_YC* row, PIXEL_YC* out, int x, int w, int out_w
         const std::uint64_t bits = yc_word_at(row + x);
         for (int i = 0; i < N; ++i) std::memcpy(out + N * x + i, &bits, sizeof bits);
     }
-    for (; N * x < out_w; ++x) fill_cells(out + N * x, yc_bits(row[x]), std::min(N, out_w - N * x));
+    for (; N * x < out_w; ++x) fill_cells(out + N * x, yc_bits_at(row + x), std::min(N, out_w - N * x));
 }
 
 #if defined(__SSE2__)
@@ -57,20 +57,38 @@ inline void store_doubled(PIXEL_YC* at, const doubled_four& d) {
 }
 #endif
 
-// The row's first `out_w` cells into out[0..rows), each source pixel as N
+#if defined(__SSE2__)
+// Source pixels x..x+3 doubled into cells 2x..2x+7 of rows out[0..rows),
+// every row stored from the same registers.
+inline void double_four_into(const PIXEL_YC* row, PIXEL_YC* const* out, int rows, int x) {
+    const doubled_four d = double_four(row + x);
+    for (int r = 0; r < rows; ++r) store_doubled(out[r] + 2 * x, d);
+}
+#endif
+
+// The row's cells [N·x, out_w) into out[0..rows), each source pixel as N
 // cells of every row; rows is 1 to N. The first row is expanded, the
 // others copy it.
 template <int N>
-void replicate_row(const PIXEL_YC* row, PIXEL_YC* const* out, int rows, int w, int out_w) {
-    int x = 0;
+void replicate_row_from(const PIXEL_YC* row, PIXEL_YC* const* out, int rows, int x, int w,
+                        int out_w) {
+    const int first = x;
 #if defined(__SSE2__)
     if constexpr (N == 2) {
         // Four pixels at a time while they lie in the picture and their
         // cells in the capacity.
         const int group_end = std::min(w, out_w / 2) - 3;
-        for (; x < group_end; x += 4) store_doubled(out[0] + 2 * x, double_four(row + x));
+        for (; x < group_end; x += 4) double_four_into(row, out, 1, x);
     }
 #endif
     expand_row_from<N>(row, out[0], x, w, out_w);
-    for (int r = 1; r < rows; ++r) std::memcpy(out[r], out[0], sizeof(PIXEL_YC) * out_w);
+    const int from = std::min(N * first, out_w);
+    for (int r = 1; r < rows; ++r)
+        std::memcpy(out[r] + from, out[0] + from, sizeof(PIXEL_YC) * (out_w - from));
+}
+
+// The row's first `out_w` cells into out[0..rows).
+template <int N>
+void replicate_row(const PIXEL_YC* row, PIXEL_YC* const* out, int rows, int w, int out_w) {
+    replicate_row_from<N>(row, out, rows, 0, w, out_w);
 }
