@@ -1,8 +1,10 @@
-// The frame walk of the Scale rules. Each source row is first replicated
-// N times (the block of every pixel whose guard holds: all its cells the
-// centre); then the pixels whose guard pair is not identical get their
-// block from the rule, and the cells of it that differ from the centre
-// are stored over the replicated row, cut at the capacity.
+// The frame walk of the Scale rules. Each source row is replicated N
+// times (the block of every pixel whose guard holds: all its cells the
+// centre), and the cells of the other blocks that differ from the centre
+// are stored over it, cut at the capacity. Eight pixels at a time the
+// rule's equalities are tested in SSE2 lanes; the first pixel and the
+// row's tail go one by one, skipping the lane test where a guard pair is
+// identical.
 //
 // An identical guard pair gives the centre block under any tolerances:
 // it is an equal pair under tolerances of 0 and more, and under a negative
@@ -90,29 +92,10 @@ void patch_pixel(const source_rows& s, const block_rows<N>& o, int x, Block bloc
 // mask of 48 bytes.
 constexpr std::uint64_t EIGHT_PIXEL_BITS = 0x041041041041ull;
 
-// Bytes of the eight cells from a and from b whose 16-bit word is equal
-// in both, one bit a byte.
-inline std::uint64_t equal_word_bytes(const PIXEL_YC* a, const PIXEL_YC* b) {
-    const auto* pa = reinterpret_cast<const unsigned char*>(a);
-    const auto* pb = reinterpret_cast<const unsigned char*>(b);
-    std::uint64_t bytes = 0;
-    for (int k = 0; k < 3; ++k) {
-        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + 16 * k));
-        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + 16 * k));
-        bytes |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(va, vb))) << 16 * k;
-    }
-    return bytes;
-}
-
-// The pixels x..x+7 (1 <= x, x + 9 <= w) whose guard pair is identical,
-// as bit 6k for pixel x + k. Reads only pixels x - 1 to x + 8 of the rows.
+// The cells whose three 16-bit words all have their byte bit set in a
+// byte mask of eight cells, as bit 6k for cell k.
 inline std::uint64_t whole_cells(std::uint64_t bytes) {
     return bytes & bytes >> 2 & bytes >> 4 & EIGHT_PIXEL_BITS;
-}
-
-inline std::uint64_t identical_guards(const source_rows& s, int x) {
-    return whole_cells(equal_word_bytes(s.row[0] + x, s.row[2] + x)) |
-           whole_cells(equal_word_bytes(s.row[1] + x - 1, s.row[1] + x + 1));
 }
 
 // The tolerances of the 16-bit words of eight cells (three vectors, the
@@ -228,14 +211,15 @@ void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
         int x = 0;
         if (x < x_end) patch_pixel(s, o, x++, block);
 #if defined(__SSE2__)
-        // Eight pixels at a time: those with an identical guard pair found
-        // in vectors, the others' blocks from their equalities in vectors.
+        // Eight pixels at a time. A scan for identical guard pairs does not
+        // pay here: the rule's guard test in lanes costs about as much and
+        // is needed wherever the scan finds a pair that is not identical.
         for (; x + 9 <= g.w && N * (x + 8) <= out_w; x += 8) {
             if constexpr (replicates_by_group<N>) {
                 double_four_into(s.row[1], o.out, o.rows, x);
                 double_four_into(s.row[1], o.out, o.rows, x + 4);
             }
-            if (identical_guards(s, x) == EIGHT_PIXEL_BITS || !t.any_equal) continue;
+            if (!t.any_equal) continue;
             PIXEL_YC* out[N];
             for (int r = 0; r < N; ++r) out[r] = o.out[r] + N * x;
             group(group_at(s, x, t), out, o.rows);
