@@ -88,14 +88,14 @@ void patch_pixel(const source_rows& s, const block_rows<N>& o, int x, Block bloc
 }
 
 #if defined(__SSE2__)
-// Bit 6k for each pixel k of eight: the first bit of its six in a byte
-// mask of 48 bytes.
-constexpr std::uint64_t EIGHT_PIXEL_BITS = 0x041041041041ull;
+// Bit 3k for each pixel k of eight: the first bit of its three in a mask
+// of 24 16-bit words, one bit a word.
+constexpr std::uint64_t EIGHT_PIXEL_BITS = 0x249249ull;
 
-// The cells whose three 16-bit words all have their byte bit set in a
-// byte mask of eight cells, as bit 6k for cell k.
-inline std::uint64_t whole_cells(std::uint64_t bytes) {
-    return bytes & bytes >> 2 & bytes >> 4 & EIGHT_PIXEL_BITS;
+// The cells whose three words all have their bit set in a word mask of
+// eight cells, as bit 3k for cell k.
+inline std::uint64_t whole_cells(std::uint64_t words) {
+    return words & words >> 1 & words >> 2 & EIGHT_PIXEL_BITS;
 }
 
 // The tolerances of the 16-bit words of eight cells (three vectors, the
@@ -120,36 +120,41 @@ inline group_tolerance group_tolerance_of(const yc_tolerance& t) {
     return g;
 }
 
-// Eight cells from a and from b under the tolerances: bit 6k for each k
+// Eight cells from a and from b under the tolerances: bit 3k for each k
 // whose cells a[k] and b[k] are equal. |a - b| is max - min as an
 // unsigned 16-bit value; it is within the tolerance where subtracting the
-// tolerance with unsigned saturation leaves 0.
+// tolerance with unsigned saturation leaves 0. The three vectors of
+// excesses are packed to bytes with signed saturation, which keeps 0 and
+// only 0 at 0, so that two byte masks give one bit a word.
 inline std::uint64_t equal_cells(const PIXEL_YC* a, const PIXEL_YC* b, const group_tolerance& t) {
     const auto* pa = reinterpret_cast<const unsigned char*>(a);
     const auto* pb = reinterpret_cast<const unsigned char*>(b);
-    std::uint64_t bytes = 0;
+    __m128i excess[3];
     for (int k = 0; k < 3; ++k) {
         const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + 16 * k));
         const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + 16 * k));
         const __m128i distance = _mm_sub_epi16(_mm_max_epi16(va, vb), _mm_min_epi16(va, vb));
-        const __m128i within = _mm_cmpeq_epi16(_mm_subs_epu16(distance, t.words[k]), _mm_setzero_si128());
-        bytes |= static_cast<std::uint64_t>(_mm_movemask_epi8(within)) << 16 * k;
+        excess[k] = _mm_subs_epu16(distance, t.words[k]);
     }
-    return whole_cells(bytes);
+    auto within = [](__m128i low, __m128i high) {
+        return static_cast<std::uint64_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packs_epi16(low, high), _mm_setzero_si128())));
+    };
+    return whole_cells(within(excess[0], excess[1]) | within(excess[2], excess[2]) << 16);
 }
 
-// The cells (x + k)·N + column of an output row, for each bit 6k of
+// The cells (x + k)·N + column of an output row, for each bit 3k of
 // `where`, from from[k].
 inline void store_where(std::uint64_t where, PIXEL_YC* out, int n, const PIXEL_YC* from) {
     for (; where != 0; where &= where - 1) {
-        const int k = std::countr_zero(where) / 6;
+        const int k = std::countr_zero(where) / 3;
         std::memcpy(out + n * k, from + k, sizeof(PIXEL_YC));
     }
 }
 
 // The eight pixels from x (1 <= x, x + 9 <= w, N·(x + 8) <= out_w) as seen
 // by a group rule: the rows from column x, the equality of two of the
-// nine neighbours (0 to 8, A to I) as bits 6k, and the output rows.
+// nine neighbours (0 to 8, A to I) as bits 3k, and the output rows.
 struct pixel_group {
     const PIXEL_YC* at[9];  // neighbour j of pixel x
     const group_tolerance* t;

@@ -35,7 +35,7 @@ inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
 
 #if defined(__SSE2__)
 // Neighbours as numbered in a pixel group: A 0, B 1, C 2, D 3, E 4, F 5,
-// G 6, H 7, I 8. Each cell's condition as bits 6k, as in the rule table.
+// G 6, H 7, I 8. Each cell's condition as bits 3k, as in the rule table.
 void scale3x_group(const pixel_group& p, PIXEL_YC* const* out, int rows) {
     const std::uint64_t rule = ~(p.equal(1, 7) | p.equal(3, 5)) & EIGHT_PIXEL_BITS;
     if (rule == 0) return;
