@@ -399,4 +399,30 @@ TEST_F(scale_frame_test, random_pictures_match_the_rules_as_written) {
     }
 }
 
+TEST_F(scale_frame_test, the_whole_sixteen_bit_span_is_held_to_the_tolerances) {
+    // Channels at both ends of their span, so that differences reach 65535,
+    // and tolerances up to it; pictures wide enough for rows worked on
+    // several pixels at a time.
+    static int track_maximum[4] = {9, 65535, 65535, 65535};
+    host.filter.track_e = track_maximum;
+    const short levels[] = {-32768, -32767, 0, 32766, 32767};
+    const int tolerance_steps[] = {0, 1, 4096, 32767, 65534, 65535};
+    std::mt19937 rng(7);
+    auto any = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto level = [&] { return levels[any(0, 4)]; };
+    for (scale_mode m : {SCALE2X, SCALE3X}) {
+        for (int trial = 0; trial < 60; ++trial) {
+            picture p;
+            p.w = any(10, 27);
+            p.h = any(2, 4);
+            for (int i = 0; i < p.w * p.h; ++i) p.px.push_back({level(), level(), level()});
+            use_tolerances({tolerance_steps[any(0, 5)], tolerance_steps[any(0, 5)], tolerance_steps[any(0, 5)]});
+            load(p, m.factor * p.w, m.factor * p.h);
+            run(m);
+            SCOPED_TRACE(::testing::Message() << "mode " << m.mode << " trial " << trial);
+            expect_result(reference_mode(m, p, m.factor * p.w, m.factor * p.h));
+        }
+    }
+}
+
 }  // namespace
