@@ -18,10 +18,17 @@
 static_assert(sizeof(PIXEL_YC) == 6, "a cell is three 16-bit values");
 static_assert(std::endian::native == std::endian::little, "cell words are little-endian");
 
+// A cell as its word, from a 4-byte and a 2-byte load joined in registers:
+// a word assembled in memory (as a 6-byte copy into a word compiles to) is
+// read back only after every earlier store has left the store buffer,
+// which costs much right after a burst of image stores.
 inline std::uint64_t yc_bits(const PIXEL_YC& p) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &p, sizeof p);
-    return bits;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&p);
+    std::uint32_t low;
+    std::uint16_t high;
+    std::memcpy(&low, bytes, sizeof low);
+    std::memcpy(&high, bytes + sizeof low, sizeof high);
+    return low | std::uint64_t{high} << 32;
 }
 
 inline PIXEL_YC yc_from_bits(std::uint64_t bits) {
@@ -36,19 +43,6 @@ inline std::uint64_t yc_word_at(const PIXEL_YC* at) {
     std::uint64_t bits;
     std::memcpy(&bits, at, sizeof bits);
     return bits;
-}
-
-// The cell at `at` as its word, from a 4-byte and a 2-byte load joined in
-// registers: a word assembled in memory (as yc_bits may compile to) is read
-// back only after every earlier store has left the store buffer, which
-// costs much right after a burst of image stores.
-inline std::uint64_t yc_bits_at(const PIXEL_YC* at) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(at);
-    std::uint32_t low;
-    std::uint16_t high;
-    std::memcpy(&low, bytes, sizeof low);
-    std::memcpy(&high, bytes + sizeof low, sizeof high);
-    return low | std::uint64_t{high} << 32;
 }
 
 // One cell, exactly its 6 bytes.

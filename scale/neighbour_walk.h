@@ -46,7 +46,7 @@ inline neighbourhood read_clamped(const source_rows& s, int x) {
     const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, s.w - 1)};
     neighbourhood n;
     for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k) n.v[3 * r + k] = yc_bits_at(s.row[r] + cols[k]);
+        for (int k = 0; k < 3; ++k) n.v[3 * r + k] = yc_bits(s.row[r][cols[k]]);
     return n;
 }
 
@@ -209,7 +209,7 @@ void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
         for (int r = 0; r < N; ++r) o.out[r] = pixel_at(dst, g.max_w, 0, N * y + std::min(r, o.rows - 1));
         if constexpr (replicates_by_group<N>) {
             for (int r = 0; r < o.rows && x_end > 0; ++r)
-                fill_cells(o.out[r], yc_bits_at(s.row[1]), std::min(N, out_w));
+                fill_cells(o.out[r], yc_bits(*s.row[1]), std::min(N, out_w));
         } else {
             replicate_row<N>(s.row[1], o.out, o.rows, g.w, out_w);
         }

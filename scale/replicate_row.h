@@ -27,7 +27,7 @@ void expand_row_from(const PIXEL_YC* row, PIXEL_YC* out, int x, int w, int out_w
         const std::uint64_t bits = yc_word_at(row + x);
         for (int i = 0; i < N; ++i) std::memcpy(out + N * x + i, &bits, sizeof bits);
     }
-    for (; N * x < out_w; ++x) fill_cells(out + N * x, yc_bits_at(row + x), std::min(N, out_w - N * x));
+    for (; N * x < out_w; ++x) fill_cells(out + N * x, yc_bits(row[x]), std::min(N, out_w - N * x));
 }
 
 #if defined(__SSE2__)
