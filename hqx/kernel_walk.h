@@ -323,6 +323,17 @@ struct block_writers {
         make_block_writers<Kernel, Sink>(std::make_index_sequence<256>());
 };
 
+// The column after the run of flat blocks of one cell that starts with the
+// flat block of column x.
+inline int flat_run_end(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
+                        int x, int columns) {
+    const std::uint64_t cell = nb.cell[1][x + 1];
+    int end = x + 1;
+    while (end < columns && flat_at(above, here, end + ROW_PAD) && nb.cell[1][end + 1] == cell)
+        ++end;
+    return end;
+}
+
 // One row of blocks: `above` and `here` are the flags of the rows around it.
 // A block cut by the capacity is made whole aside and stored cut.
 template <typename Kernel, typename Sink>
@@ -333,11 +344,8 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
         const int at = x + ROW_PAD;
         if (flat_at(above, here, at)) {
             // A run of blocks of one colour is stored row by row in one go.
-            const std::uint64_t cell = nb.cell[1][x + 1];
-            int end = x + 1;
-            while (end < columns && flat_at(above, here, end + ROW_PAD) && nb.cell[1][end + 1] == cell)
-                ++end;
-            sink.flat_run(x, end - x, cell);
+            const int end = flat_run_end(nb, above, here, x, columns);
+            sink.flat_run(x, end - x, nb.cell[1][x + 1]);
             x = end - 1;
             continue;
         }
@@ -364,8 +372,8 @@ inline window window_of(const source_row& above, const source_row& row, const so
 // edges the edge row stands in. load(y, w, count) stores the first `count`
 // RGB565 values of picture row y at w[0..count); sink.start_row(j) comes
 // before the blocks of row j; sink.flat_run(x, count, cell) stores `count`
-// blocks of one cell from column x; other blocks go straight to sink.block_at(x) when sink.whole(x),
-// else through sink.store_cut(x, cells).
+// blocks of one cell from column x; other blocks go straight to
+// sink.block_at(x) when sink.whole(x), else through sink.store_cut(x, cells).
 template <typename Kernel, typename Sink, typename Load>
 void walk_picture(const walk_rows& s, int width, int height, int columns, int rows, Load load,
                   Sink& sink) {
