@@ -27,7 +27,7 @@ int hqx_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip, int n)
     if (!luts_ready()) return 0;
     const frame_geometry g = read_geometry(fpip);
     const int columns = hqx::hq_columns(g, n);
-    if (columns > 0 && g.h > 0 && g.max_h > 0) {
+    if (columns > 0 && g.h > 0) {
         std::size_t bytes = 0;
         if (!hqx::walk_rows_bytes(columns, &bytes)) return 0;
         void* memory = platform_malloc(bytes);

@@ -65,7 +65,7 @@ void magnify_yc(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g, con
     constexpr int N = Kernel::N;
     yc_blocks<N> sink{dst, g.max_w, enlarged_extent(N, g.w, g.max_w),
                       enlarged_extent(N, g.h, g.max_h)};
-    walk_picture<Kernel>(s, g.w, g.h, blocks_for(sink.out_w, N), blocks_for(sink.out_h, N),
+    walk_picture<Kernel>(s, g.w, g.h, hq_columns(g, N), blocks_for(sink.out_h, N),
                          [&](int y, std::uint16_t* w, int count) {
                              yc_row_to_rgb565(pixel_at(src, g.max_w, 0, y), w, count);
                          },
