@@ -4,7 +4,8 @@
 #include <array>
 #include <cstddef>
 
-#include "host/yc_store.h"
+#include <emmintrin.h>
+
 
 namespace {
 
@@ -69,21 +70,77 @@ inline __attribute__((always_inline)) std::uint16_t rgb565_of(const PIXEL_YC& p)
 
 std::uint16_t yc_pixel_to_rgb565(const PIXEL_YC& p) { return rgb565_of(p); }
 
-// Pixel art repeats colours along its rows: a pixel equal to the one
-// before it takes its value without the arithmetic.
+namespace {
+
+// Eight pixels' y, cb and cr from their 48 bytes. Masking the three loads
+// with the lanes that hold one channel and joining them gathers y in the
+// lane order 0, 3, 6, 1, 4, 7, 2, 5 (lane k holds pixel 3k mod 8); cb and cr
+// come out one and two lanes later and are rotated into that order.
+struct yc_lanes {
+    __m128i y, cb, cr;
+};
+
+inline __m128i every_third_lane(int first) {
+    auto m = [first](int k) { return static_cast<short>(k % 3 == first ? -1 : 0); };
+    return _mm_set_epi16(m(7), m(6), m(5), m(4), m(3), m(2), m(1), m(0));
+}
+
+inline yc_lanes load_eight(const PIXEL_YC* p) {
+    const __m128i* words = reinterpret_cast<const __m128i*>(p);
+    const __m128i a = _mm_loadu_si128(words), b = _mm_loadu_si128(words + 1),
+                  c = _mm_loadu_si128(words + 2);
+    const __m128i m0 = every_third_lane(0), m1 = every_third_lane(1), m2 = every_third_lane(2);
+    auto join = [](__m128i p, __m128i q, __m128i r) { return _mm_or_si128(_mm_or_si128(p, q), r); };
+    const __m128i y = join(_mm_and_si128(a, m0), _mm_and_si128(b, m1), _mm_and_si128(c, m2));
+    const __m128i cb = join(_mm_and_si128(a, m1), _mm_and_si128(b, m2), _mm_and_si128(c, m0));
+    const __m128i cr = join(_mm_and_si128(a, m2), _mm_and_si128(b, m0), _mm_and_si128(c, m1));
+    return {y, _mm_or_si128(_mm_srli_si128(cb, 2), _mm_slli_si128(cb, 14)),
+            _mm_or_si128(_mm_srli_si128(cr, 4), _mm_slli_si128(cr, 12))};
+}
+
+// One channel's field of eight pixels: 255 * y + 1024 * (term + 3) is the
+// channel in 8.12 fixed point (pmaddwd forms it exactly in 32 bits),
+// shifted right by 20 - BITS, then clamped, as the scalar form does with
+// its tables.
+template <int BITS>
+inline __m128i channel_lanes(__m128i y, __m128i term) {
+    const __m128i weights = _mm_set1_epi32(1024 << 16 | 255);
+    const __m128i t = _mm_add_epi16(term, _mm_set1_epi16(3));
+    const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(y, t), weights), 20 - BITS);
+    const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(y, t), weights), 20 - BITS);
+    return _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128()),
+                         _mm_set1_epi16((1 << BITS) - 1));
+}
+
+// pmulhw is the product's arithmetic shift right by 16, as in rgb565_of.
+inline __m128i rgb565_lanes(const yc_lanes& p) {
+    const __m128i r = channel_lanes<5>(p.y, _mm_mulhi_epi16(p.cr, _mm_set1_epi16(22881)));
+    const __m128i g = channel_lanes<6>(
+        p.y, _mm_add_epi16(_mm_mulhi_epi16(p.cr, _mm_set1_epi16(-11655)),
+                           _mm_mulhi_epi16(p.cb, _mm_set1_epi16(-5616))));
+    const __m128i b = channel_lanes<5>(p.y, _mm_mulhi_epi16(p.cb, _mm_set1_epi16(28919)));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+}
+
+// Back from lane order 0, 3, 6, 1, 4, 7, 2, 5 to pixel order: lanes 2 and 6
+// are exchanged, then each half is reordered on its own.
+inline __m128i in_pixel_order(__m128i v) {
+    const __m128i lanes_2_and_6 = _mm_set_epi16(0, -1, 0, 0, 0, -1, 0, 0);
+    const __m128i swapped = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128i x = _mm_xor_si128(v, _mm_and_si128(_mm_xor_si128(v, swapped), lanes_2_and_6));
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(1, 2, 3, 0)),
+                               _MM_SHUFFLE(1, 2, 3, 0));
+}
+
+}  // namespace
+
+// Eight pixels at a time; the last few one by one.
 void yc_row_to_rgb565(const PIXEL_YC* row, std::uint16_t* out, int count) {
-    if (count <= 0) return;
-    std::uint64_t previous = yc_bits(row[0]);
-    std::uint16_t value = rgb565_of(row[0]);
-    out[0] = value;
-    for (int x = 1; x < count; ++x) {
-        const std::uint64_t bits = yc_bits(row[x]);
-        if (bits != previous) {
-            value = rgb565_of(row[x]);
-            previous = bits;
-        }
-        out[x] = value;
-    }
+    int x = 0;
+    for (; x + 8 <= count; x += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         in_pixel_order(rgb565_lanes(load_eight(row + x))));
+    for (; x < count; ++x) out[x] = rgb565_of(row[x]);
 }
 
 void yc_to_rgb565(const PIXEL_YC* src, std::uint16_t* dst, int width, int height,

@@ -35,25 +35,53 @@ std::uint16_t rgb565_reference(const PIXEL_YC& p) {
     return static_cast<std::uint16_t>((r >> 15) * 2048 + (g >> 14) * 32 + (b >> 15));
 }
 
-// Every y with the extreme and a spread of colour differences, and random
-// pixels; a row with runs and changes gives each pixel's own value.
+// Every y with the extreme and a spread of colour differences, one pixel
+// and in rows (each lane of the eight-pixel steps sees every kind of value,
+// the extremes of every channel among them), and random pixels in a row
+// with runs and changes.
 TEST(yc_rgb_test, yc_to_rgb565_follows_its_formula) {
     const int spread[] = {-32768, -32767, -20000, -2049, -2048, -1, 0, 1, 2047, 2048, 20000, 32767};
-    for (int y = -32768; y <= 32767; ++y)
-        for (int cb : spread)
-            for (int cr : spread) {
-                const PIXEL_YC p = {short(y), short(cb), short(cr)};
-                ASSERT_EQ(yc_pixel_to_rgb565(p), rgb565_reference(p)) << y << " " << cb << " " << cr;
-            }
+    std::vector<PIXEL_YC> row(65536);
+    std::vector<std::uint16_t> out(row.size());
+    // Row r pairs y with pair (y + r) % 144 of the spread: every pair once
+    // for each y over the rows, and neighbouring pixels differ in all three.
+    for (int r = 0; r < 144; ++r) {
+        for (int y = -32768; y <= 32767; ++y) {
+            const int pair = (y + 32768 + r) % 144;
+            row[y + 32768] = {short(y), short(spread[pair / 12]), short(spread[pair % 12])};
+        }
+        yc_row_to_rgb565(row.data(), out.data(), static_cast<int>(row.size()));
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const PIXEL_YC p = row[i];
+            const std::uint16_t want = rgb565_reference(p);
+            ASSERT_EQ(yc_pixel_to_rgb565(p), want) << p.y << " " << p.cb << " " << p.cr;
+            ASSERT_EQ(out[i], want) << p.y << " " << p.cb << " " << p.cr;
+        }
+    }
     std::mt19937 random(3);
-    std::vector<PIXEL_YC> row;
+    row.clear();
     for (int i = 0; i < 100000; ++i) {
         const PIXEL_YC p = {short(random()), short(random()), short(random())};
         for (unsigned n = random() % 3; n-- > 0;) row.push_back(p);
     }
-    std::vector<std::uint16_t> out(row.size());
+    out.resize(row.size());
     yc_row_to_rgb565(row.data(), out.data(), static_cast<int>(row.size()));
     for (std::size_t i = 0; i < row.size(); ++i) ASSERT_EQ(out[i], rgb565_reference(row[i])) << i;
+}
+
+// Rows of every length up to a few steps, each from a buffer of exactly its
+// size (the sanitizer build sees any read beyond it), convert every pixel
+// and write nothing beyond the row.
+TEST(yc_rgb_test, rows_of_every_length_convert_exactly_their_pixels) {
+    std::mt19937 random(5);
+    for (int count = 0; count <= 40; ++count) {
+        std::vector<PIXEL_YC> row(static_cast<std::size_t>(count));
+        for (PIXEL_YC& p : row) p = {short(random() % 5000 - 500), short(random() % 4500 - 2250), short(random() % 4500 - 2250)};
+        std::vector<std::uint16_t> out(row.size() + 8, 0xBEEF);
+        yc_row_to_rgb565(row.data(), out.data(), count);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(out[i], rgb565_reference(row[i])) << count << " " << i;
+        for (std::size_t i = row.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0xBEEF) << count;
+    }
 }
 
 struct toyc_case {
