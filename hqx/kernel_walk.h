@@ -2,9 +2,9 @@
 // rule table compiles into.
 //
 // The walk goes through the picture one row of blocks at a time and keeps
-// three source rows worked out into per-pixel values: the RGB565 value, the
-// colour in lanes, the colour as an output cell and the RGBtoYUV entry in
-// lanes. Each row is worked out once and read by the three rows of blocks
+// three source rows worked out into per-pixel values (hqx/row_pass.h): the
+// RGB565 value, the colour in lanes, the colour as an output cell and the
+// RGBtoYUV bytes. Each row is worked out once and read by the three rows of blocks
 // around it. Each Diff between two neighbouring pixels is computed once, in
 // a pass over a row and the row below it, and read by both pixels whose
 // pattern it belongs to and by the corner tests that compare the same two
@@ -19,13 +19,8 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "host/image_size.h"
-#include "hqx/luts.h"
 #include "hqx/primitives.h"
+#include "hqx/row_pass.h"
 #include "hqx/rule_table.h"
 #include "platform/platform.h"
 
@@ -34,142 +29,6 @@
 #define HQX_CELL_INLINE inline __attribute__((always_inline))
 
 namespace hqx {
-
-// Columns kept beyond the walked ones on each side of a source row; beyond
-// the picture's edges the edge pixel stands in.
-constexpr int ROW_PAD = 2;
-
-// Per-pixel values of one source row, column x at index x + ROW_PAD for x
-// from -ROW_PAD to columns + ROW_PAD - 1.
-struct source_row {
-    std::uint64_t* wide;  // colour (LUT16to32) widened to lanes
-    std::uint64_t* cell;  // the colour as the sink's output cell
-    std::uint64_t* yuv;   // RGBtoYUV entry widened to lanes
-    std::uint16_t* w;     // RGB565 value
-};
-
-// What one pixel of a row shares with its right neighbour and the three
-// pixels below it. The Diff bits lie where the pixel's own pattern has
-// them: w6, w7, w8 and w9 are pattern bits 4 to 7.
-constexpr unsigned SAME_RIGHT = 0x01;  // the same RGB565 value as the right neighbour
-constexpr unsigned SAME_BELOW = 0x02;  // the same RGB565 value as the pixel below
-constexpr unsigned DIFF_RIGHT = 0x10;
-constexpr unsigned DIFF_BELOW_LEFT = 0x20;
-constexpr unsigned DIFF_BELOW = 0x40;
-constexpr unsigned DIFF_BELOW_RIGHT = 0x80;
-
-// Three source rows and two rows of flags: the walk's whole working memory,
-// carved from one block.
-struct walk_rows {
-    source_row rows[3];
-    std::uint8_t* flags[2];
-};
-
-constexpr std::size_t BYTES_PER_COLUMN =
-    3 * (3 * sizeof(std::uint64_t) + sizeof(std::uint16_t)) + 2 * sizeof(std::uint8_t);
-
-// The size of the working memory for rows of `columns` blocks; false when it
-// cannot be represented.
-inline bool walk_rows_bytes(int columns, std::size_t* bytes) {
-    return image_bytes(std::int64_t{columns} + 2 * ROW_PAD, 1, BYTES_PER_COLUMN, bytes);
-}
-
-// `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit values.
-inline walk_rows carve_walk_rows(void* memory, int columns) {
-    const std::size_t count = static_cast<std::size_t>(columns) + 2 * ROW_PAD;
-    auto* words = static_cast<std::uint64_t*>(memory);
-    walk_rows s;
-    for (source_row& row : s.rows) {
-        row.wide = words;
-        row.cell = words + count;
-        row.yuv = words + 2 * count;
-        words += 3 * count;
-    }
-    auto* halves = reinterpret_cast<std::uint16_t*>(words);
-    for (source_row& row : s.rows) {
-        row.w = halves;
-        halves += count;
-    }
-    auto* bytes = reinterpret_cast<std::uint8_t*>(halves);
-    s.flags[0] = bytes;
-    s.flags[1] = bytes + count;
-    return s;
-}
-
-// Works out source row `row` from its RGB565 values. load(w, count) stores
-// the picture's first `count` values of the row at w[0..count); beyond the
-// picture, which is `width` wide, the edge pixel stands in.
-template <typename Sink, typename Load>
-void work_out_row(const source_row& row, int columns, int width, Load load) {
-    const int last = columns + ROW_PAD - 1;
-    const int real = std::min(last + 1, width);
-    load(row.w + ROW_PAD, real);
-    for (int x = -ROW_PAD; x < 0; ++x) row.w[x + ROW_PAD] = row.w[ROW_PAD];
-    for (int x = real; x <= last; ++x) row.w[x + ROW_PAD] = row.w[real - 1 + ROW_PAD];
-    for (int at = 0; at <= last + ROW_PAD; ++at) {
-        const std::uint32_t w = row.w[at];
-        row.wide[at] = widen_bytes(LUT16to32[w]);
-        row.cell[at] = Sink::cell_of_lanes(row.wide[at]);
-        row.yuv[at] = widen_bytes(RGBtoYUV[w]);
-    }
-}
-
-// The Diff bits of a pixel's RGBtoYUV lanes against those of its right
-// neighbour and of the three pixels below it.
-inline unsigned diff_bits_plain(std::uint64_t yuv, std::uint64_t right, std::uint64_t below_left,
-                                std::uint64_t below, std::uint64_t below_right) {
-    return (lanes_differ(yuv, right) != 0 ? DIFF_RIGHT : 0u) |
-           (lanes_differ(yuv, below_left) != 0 ? DIFF_BELOW_LEFT : 0u) |
-           (lanes_differ(yuv, below) != 0 ? DIFF_BELOW : 0u) |
-           (lanes_differ(yuv, below_right) != 0 ? DIFF_BELOW_RIGHT : 0u);
-}
-
-#if defined(__SSE2__)
-// The same four tests at once: lane magnitudes against the thresholds, one
-// mask bit per lane in the order right, below left, below, below right
-// (four lanes each, the fourth always 0); each group's bits are gathered
-// into one, and a multiplication moves the four to DIFF_RIGHT ..
-// DIFF_BELOW_RIGHT without the partial products overlapping.
-inline unsigned diff_bits(std::uint64_t yuv, std::uint64_t right, std::uint64_t below_left,
-                          const std::uint64_t* below_and_right) {
-    const __m128i centre = _mm_set1_epi64x(static_cast<long long>(yuv));
-    const __m128i threshold = _mm_set1_epi64x(static_cast<long long>(widen_bytes(DIFF_THRESHOLD)));
-    auto exceeds = [&](__m128i other) {
-        const __m128i d = _mm_sub_epi16(centre, other);
-        const __m128i magnitude = _mm_max_epi16(d, _mm_sub_epi16(_mm_setzero_si128(), d));
-        return _mm_cmpgt_epi16(magnitude, threshold);
-    };
-    const __m128i first = _mm_set_epi64x(static_cast<long long>(below_left),
-                                         static_cast<long long>(right));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below_and_right));
-    const auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_packs_epi16(exceeds(first), exceeds(second))));
-    const unsigned any = mask | mask >> 1 | mask >> 2;
-    return ((any & 0x1111u) * 0x1248u >> 8) & 0xF0u;
-}
-#else
-inline unsigned diff_bits(std::uint64_t yuv, std::uint64_t right, std::uint64_t below_left,
-                          const std::uint64_t* below_and_right) {
-    return diff_bits_plain(yuv, right, below_left, below_and_right[0], below_and_right[1]);
-}
-#endif
-
-// The flags of columns -1 .. columns of `row` against the row below it.
-inline void compare_rows(const source_row& row, const source_row& below, std::uint8_t* flags,
-                         int columns) {
-    for (int at = ROW_PAD - 1; at <= columns + ROW_PAD; ++at) {
-        const std::uint16_t w = row.w[at];
-        // Inside an area of one value (common in pixel art) nothing differs.
-        if (w == row.w[at + 1] && w == below.w[at - 1] && w == below.w[at] &&
-            w == below.w[at + 1]) {
-            flags[at] = static_cast<std::uint8_t>(SAME_RIGHT | SAME_BELOW);
-            continue;
-        }
-        flags[at] = static_cast<std::uint8_t>(
-            (w == row.w[at + 1] ? SAME_RIGHT : 0u) | (w == below.w[at] ? SAME_BELOW : 0u) |
-            diff_bits(row.yuv[at], row.yuv[at + 1], below.yuv[at - 1], below.yuv + at));
-    }
-}
 
 // The pattern of the pixel at index `at` of a row: `above` holds the flags
 // of the row above against this row, `here` those of this row against the

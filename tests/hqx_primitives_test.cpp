@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "hqx/kernel_walk.h"
 #include "hqx/luts.h"
@@ -120,33 +123,118 @@ TEST_F(hqx_primitives_test, every_primitive_matches_its_weights_on_colour_values
     }
 }
 
-// The walk's four difference tests at once give the four Diffs: entries
-// around a centre, each byte off by up to one more than its threshold
-// either way, so that every lane sits on both sides of its bound.
-TEST(hqx_walk_test, the_four_tests_at_once_are_four_diffs) {
-    std::mt19937 random(12);
-    auto near = [&random](std::uint32_t centre) {
-        std::uint32_t entry = 0;
-        for (int byte = 0; byte < 3; ++byte) {
-            const int bound = static_cast<int>((DIFF_THRESHOLD >> (8 * byte)) & 0xFF) + 1;
-            const int value = static_cast<int>((centre >> (8 * byte)) & 0xFF) +
-                              static_cast<int>(random() % (2 * bound + 1)) - bound;
-            entry |= static_cast<std::uint32_t>(std::clamp(value, 0, 255)) << (8 * byte);
-        }
-        return widen_bytes(entry);
-    };
-    std::set<unsigned> seen;
-    for (int round = 0; round < 20000; ++round) {
-        const std::uint32_t centre = random() & 0xFFFFFF;
-        const std::uint64_t yuv = widen_bytes(centre);
-        const std::uint64_t right = near(centre), below_left = near(centre);
-        const std::uint64_t below[2] = {near(centre), near(centre)};
-        const unsigned bits = hqx::diff_bits(yuv, right, below_left, below);
-        ASSERT_EQ(bits, hqx::diff_bits_plain(yuv, right, below_left, below[0], below[1]))
-            << std::hex << centre;
-        seen.insert(bits);
+// The row values worked out from RGB565 values alone equal the tables'
+// entries for every value, and the Y, U, V bytes tell every two values
+// apart (the flags pass reads equal values off them).
+TEST_F(hqx_primitives_test, row_values_are_the_tables_entries_for_every_value) {
+    std::vector<std::uint16_t> w(65536);
+    for (std::uint32_t i = 0; i < 65536; ++i) w[i] = static_cast<std::uint16_t>(i);
+    std::vector<std::uint64_t> wide(65536);
+    std::vector<std::uint8_t> y(65536), u(65536), v(65536);
+    for (std::size_t at = 0; at < w.size(); at += 8) hqx::colours_of_eight(&w[at], &wide[at]);
+    for (std::size_t at = 0; at < w.size(); at += 16)
+        hqx::yuv_of_sixteen(&w[at], &y[at], &u[at], &v[at]);
+    std::set<std::uint32_t> entries;
+    for (std::uint32_t i = 0; i < 65536; ++i) {
+        ASSERT_EQ(wide[i], widen_bytes(LUT16to32[i])) << std::hex << i;
+        const std::uint32_t entry = std::uint32_t{y[i]} << 16 | std::uint32_t{u[i]} << 8 | v[i];
+        ASSERT_EQ(entry, RGBtoYUV[i]) << std::hex << i;
+        entries.insert(entry);
     }
-    EXPECT_EQ(seen.size(), 16u) << "every combination of the four outcomes occurs";
+    EXPECT_EQ(entries.size(), 65536u);
+}
+
+// RGB565 values of colours near `w`: the same value, or each channel moved
+// a little, or luma moved alone by about the Y threshold (r and b by d, g
+// by 2d, then g by one more or less), so that every plane's difference
+// falls on both sides of its bound.
+std::uint16_t near_value(std::uint16_t w, std::mt19937& random) {
+    const int r = w >> 11, g = (w >> 5) & 0x3F, b = w & 0x1F;
+    int dr = 0, dg = 0, db = 0;
+    switch (random() % 4) {
+        case 0: break;
+        case 1:
+        case 2:
+            dr = static_cast<int>(random() % 9) - 4;
+            dg = static_cast<int>(random() % 15) - 7;
+            db = static_cast<int>(random() % 9) - 4;
+            break;
+        default: {
+            const int d = static_cast<int>(random() % 3) + 7, sign = random() % 2 ? 1 : -1;
+            dr = db = sign * d;
+            dg = sign * 2 * d + static_cast<int>(random() % 3) - 1;
+        }
+    }
+    auto field = [](int value, int top) { return std::clamp(value, 0, top); };
+    return static_cast<std::uint16_t>(field(r + dr, 31) << 11 | field(g + dg, 63) << 5 |
+                                      field(b + db, 31));
+}
+
+// The flags of a pixel as their definitions read: equal values and Diffs
+// of the widened table entries.
+unsigned flags_plain(std::uint16_t w, std::uint16_t right, std::uint16_t below_left,
+                     std::uint16_t below, std::uint16_t below_right) {
+    auto yuv = [](std::uint16_t value) { return widen_bytes(RGBtoYUV[value]); };
+    return (w == right ? hqx::SAME_RIGHT : 0u) | (w == below ? hqx::SAME_BELOW : 0u) |
+           hqx::diff_bits_plain(yuv(w), yuv(right), yuv(below_left), yuv(below), yuv(below_right));
+}
+
+// The flags pass on two worked-out rows of smoothly changing colours, at
+// widths around its step, the picture as wide as the walked columns or
+// wider: every flag equals its definition, every combination of the four
+// Diffs and both equalities occur, and the planes' differences sit on both
+// sides of each threshold.
+TEST_F(hqx_primitives_test, the_flags_pass_gives_every_pixels_diffs_and_equalities) {
+    std::mt19937 random(12);
+    std::set<unsigned> diffs;
+    unsigned same = 0;
+    std::set<int> y_steps, u_steps, v_steps;
+    for (int round = 0; round < 40; ++round)
+        for (int columns : {1, 2, 15, 16, 17, 61}) {
+            const int width = columns + (round % 2 == 0 ? 0 : 3);
+            std::vector<std::uint16_t> above(static_cast<std::size_t>(width)), below(above.size());
+            above[0] = static_cast<std::uint16_t>(random());
+            for (int x = 1; x < width; ++x) above[x] = near_value(above[x - 1], random);
+            for (int x = 0; x < width; ++x) below[x] = near_value(above[x], random);
+            std::size_t bytes = 0;
+            ASSERT_TRUE(hqx::walk_rows_bytes(columns, &bytes));
+            std::vector<std::uint64_t> memory(bytes / sizeof(std::uint64_t) + 1);
+            const hqx::walk_rows s = hqx::carve_walk_rows(memory.data(), columns);
+            auto work_out = [&](const hqx::source_row& row, const std::vector<std::uint16_t>& values) {
+                hqx::work_out_row<hqx::rgb32_blocks<2>>(row, columns, width, [&](std::uint16_t* w, int count) {
+                    std::copy_n(values.begin(), count, w);
+                });
+            };
+            work_out(s.rows[0], above);
+            work_out(s.rows[1], below);
+            hqx::compare_rows(s.rows[0], s.rows[1], s.flags[0], columns);
+            // Column x of the picture, the edge pixel beyond it.
+            auto at = [width](const std::vector<std::uint16_t>& row, int x) {
+                return row[std::clamp(x, 0, width - 1)];
+            };
+            for (int x = -1; x <= columns; ++x) {
+                const std::uint16_t w = at(above, x);
+                const unsigned want = flags_plain(w, at(above, x + 1), at(below, x - 1),
+                                                  at(below, x), at(below, x + 1));
+                ASSERT_EQ(s.flags[0][x + hqx::ROW_PAD], want) << columns << " " << x;
+                diffs.insert(want & 0xF0u);
+                same |= want & (hqx::SAME_RIGHT | hqx::SAME_BELOW);
+                for (const std::uint16_t other : {at(above, x + 1), at(below, x - 1), at(below, x), at(below, x + 1)}) {
+                    auto step = [&](int shift) {
+                        return std::abs(static_cast<int>((RGBtoYUV[w] >> shift) & 0xFF) -
+                                        static_cast<int>((RGBtoYUV[other] >> shift) & 0xFF));
+                    };
+                    y_steps.insert(step(16));
+                    u_steps.insert(step(8));
+                    v_steps.insert(step(0));
+                }
+            }
+        }
+    EXPECT_EQ(diffs.size(), 16u) << "every combination of the four Diffs occurs";
+    EXPECT_EQ(same, hqx::SAME_RIGHT | hqx::SAME_BELOW);
+    for (int bound : {0x30, 0x31}) EXPECT_EQ(y_steps.count(bound), 1u) << bound;
+    for (int bound : {6, 8}) EXPECT_EQ(u_steps.count(bound), 1u) << bound;
+    for (int bound : {6, 7}) EXPECT_EQ(v_steps.count(bound), 1u) << bound;
 }
 
 }  // namespace

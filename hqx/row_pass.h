@@ -1,0 +1,225 @@
+// The source rows of the hq frame walk: their working memory, the per-pixel
+// values each row is worked out into, and the flags of what each pixel
+// shares with its right neighbour and the three pixels below it. Both
+// passes work on 8 or 16 pixels at a time in SSE2, which both of our
+// builds have.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include <emmintrin.h>
+
+#include "host/image_size.h"
+#include "hqx/primitives.h"
+
+namespace hqx {
+
+// Columns kept beyond the walked ones on each side of a source row; beyond
+// the picture's edges the edge pixel stands in.
+constexpr int ROW_PAD = 2;
+
+// Pixels per step of the flags pass.
+constexpr int ROW_STEP = 16;
+
+// Per-pixel values of one source row, column x at index x + ROW_PAD for x
+// from -ROW_PAD to columns + ROW_PAD - 1. The RGBtoYUV bytes lie in planes,
+// so that one step compares 16 pixels with 16 neighbours.
+struct source_row {
+    std::uint64_t* wide;  // colour (LUT16to32) widened to lanes
+    std::uint64_t* cell;  // the colour as the sink's output cell
+    std::uint16_t* w;     // RGB565 value
+    std::uint8_t* y;      // RGBtoYUV's Y
+    std::uint8_t* u;      // RGBtoYUV's U
+    std::uint8_t* v;      // RGBtoYUV's V
+};
+
+// What one pixel of a row shares with its right neighbour and the three
+// pixels below it. The Diff bits lie where the pixel's own pattern has
+// them: w6, w7, w8 and w9 are pattern bits 4 to 7.
+constexpr unsigned SAME_RIGHT = 0x01;  // the same RGB565 value as the right neighbour
+constexpr unsigned SAME_BELOW = 0x02;  // the same RGB565 value as the pixel below
+constexpr unsigned DIFF_RIGHT = 0x10;
+constexpr unsigned DIFF_BELOW_LEFT = 0x20;
+constexpr unsigned DIFF_BELOW = 0x40;
+constexpr unsigned DIFF_BELOW_RIGHT = 0x80;
+
+// Three source rows and two rows of flags: the walk's whole working memory,
+// carved from one block.
+struct walk_rows {
+    source_row rows[3];
+    std::uint8_t* flags[2];
+};
+
+constexpr std::size_t BYTES_PER_COLUMN =
+    3 * (2 * sizeof(std::uint64_t) + sizeof(std::uint16_t) + 3 * sizeof(std::uint8_t)) +
+    2 * sizeof(std::uint8_t);
+
+// The values of a row for `columns` walked columns: the columns and their
+// pads at both ends, rounded up to whole steps, and one step more. Both
+// passes run in whole steps from index 0 or 1 and the flags pass reads one
+// index beyond its step, all inside this length.
+inline std::int64_t row_length(int columns) {
+    const std::int64_t used = std::int64_t{columns} + 2 * ROW_PAD;
+    return ((used + ROW_STEP - 1) / ROW_STEP + 1) * ROW_STEP;
+}
+
+// The size of the working memory for rows of `columns` blocks; false when it
+// cannot be represented.
+inline bool walk_rows_bytes(int columns, std::size_t* bytes) {
+    if (row_length(columns) > std::numeric_limits<int>::max()) return false;
+    return image_bytes(row_length(columns), 1, BYTES_PER_COLUMN, bytes);
+}
+
+// `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit values.
+inline walk_rows carve_walk_rows(void* memory, int columns) {
+    const auto length = static_cast<std::size_t>(row_length(columns));
+    auto* words = static_cast<std::uint64_t*>(memory);
+    walk_rows s;
+    for (source_row& row : s.rows) {
+        row.wide = words;
+        row.cell = words + length;
+        words += 2 * length;
+    }
+    auto* halves = reinterpret_cast<std::uint16_t*>(words);
+    for (source_row& row : s.rows) {
+        row.w = halves;
+        halves += length;
+    }
+    auto* bytes = reinterpret_cast<std::uint8_t*>(halves);
+    for (source_row& row : s.rows) {
+        row.y = bytes;
+        row.u = bytes + length;
+        row.v = bytes + 2 * length;
+        bytes += 3 * length;
+    }
+    s.flags[0] = bytes;
+    s.flags[1] = bytes + length;
+    return s;
+}
+
+// LUT16to32 of eight RGB565 values w[0..8), widened to lanes by
+// widen_bytes, into wide[0..8): each channel's bits moved to the top of its
+// byte, then the lanes of each pixel gathered as blue, green, red, 0.
+inline void colours_of_eight(const std::uint16_t* w, std::uint64_t* wide) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    const __m128i blue = _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8));
+    const __m128i green = _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi16(0xFC));
+    const __m128i red = _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0xF8));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bg_low = _mm_unpacklo_epi16(blue, green), bg_high = _mm_unpackhi_epi16(blue, green);
+    const __m128i r_low = _mm_unpacklo_epi16(red, zero), r_high = _mm_unpackhi_epi16(red, zero);
+    auto* out = reinterpret_cast<__m128i*>(wide);
+    _mm_storeu_si128(out, _mm_unpacklo_epi32(bg_low, r_low));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(bg_low, r_low));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi32(bg_high, r_high));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi32(bg_high, r_high));
+}
+
+// RGBtoYUV of sixteen RGB565 values w[0..16) as planes. With r, g, b the
+// 5-, 6- and 5-bit fields, the entry's divisions are exact:
+// Y = 2 (r + b) + g, U = 128 + 2 (r - b), V = 128 + g - (r + b).
+inline void yuv_of_sixteen(const std::uint16_t* w, std::uint8_t* y, std::uint8_t* u,
+                           std::uint8_t* v) {
+    struct planes {
+        __m128i y, u, v;
+    };
+    auto of_eight = [](const std::uint16_t* at) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i r = _mm_srli_epi16(p, 11);
+        const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(0x3F));
+        const __m128i b = _mm_and_si128(p, _mm_set1_epi16(0x1F));
+        const __m128i sum = _mm_add_epi16(r, b), bias = _mm_set1_epi16(128);
+        const __m128i twice_difference = _mm_slli_epi16(_mm_sub_epi16(r, b), 1);
+        return planes{_mm_add_epi16(_mm_add_epi16(sum, sum), g), _mm_add_epi16(bias, twice_difference),
+                      _mm_sub_epi16(_mm_add_epi16(bias, g), sum)};
+    };
+    const planes low = of_eight(w), high = of_eight(w + 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y), _mm_packus_epi16(low.y, high.y));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(u), _mm_packus_epi16(low.u, high.u));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_packus_epi16(low.v, high.v));
+}
+
+// Works out source row `row` from its RGB565 values. load(w, count) stores
+// the picture's first `count` values of the row at w[0..count); beyond the
+// picture, which is `width` wide, the edge pixel stands in, up to the row's
+// whole length, so that every value the passes read is worked out.
+template <typename Sink, typename Load>
+void work_out_row(const source_row& row, int columns, int width, Load load) {
+    const int length = static_cast<int>(row_length(columns));
+    const int used = columns + 2 * ROW_PAD;
+    const int real = std::min(columns + ROW_PAD, width);
+    load(row.w + ROW_PAD, real);
+    std::fill(row.w, row.w + ROW_PAD, row.w[ROW_PAD]);
+    std::fill(row.w + ROW_PAD + real, row.w + length, row.w[ROW_PAD + real - 1]);
+    for (int at = 0; at < length; at += ROW_STEP)
+        yuv_of_sixteen(row.w + at, row.y + at, row.u + at, row.v + at);
+    for (int at = 0; at < used; at += 8) colours_of_eight(row.w + at, row.wide + at);
+    for (int at = 0; at < used; ++at) row.cell[at] = Sink::cell_of_lanes(row.wide[at]);
+}
+
+// The Diff bits of a pixel's RGBtoYUV entry widened to lanes against those
+// of its right neighbour and of the three pixels below it, one at a time:
+// what compare_rows computes for sixteen pixels at once.
+inline unsigned diff_bits_plain(std::uint64_t yuv, std::uint64_t right, std::uint64_t below_left,
+                                std::uint64_t below, std::uint64_t below_right) {
+    return (lanes_differ(yuv, right) != 0 ? DIFF_RIGHT : 0u) |
+           (lanes_differ(yuv, below_left) != 0 ? DIFF_BELOW_LEFT : 0u) |
+           (lanes_differ(yuv, below) != 0 ? DIFF_BELOW : 0u) |
+           (lanes_differ(yuv, below_right) != 0 ? DIFF_BELOW_RIGHT : 0u);
+}
+
+// One plane of sixteen pixels and of their neighbours in one direction.
+struct plane_step {
+    __m128i centre, other;
+};
+
+inline __m128i magnitude(const plane_step& p) {
+    return _mm_or_si128(_mm_subs_epu8(p.centre, p.other), _mm_subs_epu8(p.other, p.centre));
+}
+
+// Sixteen pixels against their neighbours in one direction: `bit` where
+// some plane differs by more than its threshold, and `same` where no plane
+// differs at all, as RGBtoYUV is one-to-one on RGB565 values.
+inline __m128i compare_step(const plane_step& y, const plane_step& u, const plane_step& v,
+                            unsigned bit, unsigned same) {
+    const __m128i dy = magnitude(y), du = magnitude(u), dv = magnitude(v);
+    const __m128i over = _mm_or_si128(
+        _mm_or_si128(_mm_subs_epu8(dy, _mm_set1_epi8(static_cast<char>(DIFF_THRESHOLD >> 16))),
+                     _mm_subs_epu8(du, _mm_set1_epi8(static_cast<char>(DIFF_THRESHOLD >> 8)))),
+        _mm_subs_epu8(dv, _mm_set1_epi8(static_cast<char>(DIFF_THRESHOLD))));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bits =
+        _mm_andnot_si128(_mm_cmpeq_epi8(over, zero), _mm_set1_epi8(static_cast<char>(bit)));
+    if (same == 0) return bits;
+    const __m128i equal = _mm_cmpeq_epi8(_mm_or_si128(_mm_or_si128(dy, du), dv), zero);
+    return _mm_or_si128(bits, _mm_and_si128(equal, _mm_set1_epi8(static_cast<char>(same))));
+}
+
+// The flags of columns -1 .. columns of `row` against the row below it,
+// sixteen columns a step; the last step's flags beyond them fall in the
+// row's spare length and are not read.
+inline void compare_rows(const source_row& row, const source_row& below, std::uint8_t* flags,
+                         int columns) {
+    auto load = [](const std::uint8_t* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    for (int at = ROW_PAD - 1; at <= columns + ROW_PAD; at += ROW_STEP) {
+        const __m128i y = load(row.y + at), u = load(row.u + at), v = load(row.v + at);
+        auto against = [&](const source_row& other, int offset, unsigned bit, unsigned same) {
+            const int from = at + offset;
+            return compare_step({y, load(other.y + from)}, {u, load(other.u + from)},
+                                {v, load(other.v + from)}, bit, same);
+        };
+        const __m128i bits = _mm_or_si128(
+            _mm_or_si128(against(row, 1, DIFF_RIGHT, SAME_RIGHT),
+                         against(below, -1, DIFF_BELOW_LEFT, 0)),
+            _mm_or_si128(against(below, 0, DIFF_BELOW, SAME_BELOW),
+                         against(below, 1, DIFF_BELOW_RIGHT, 0)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + at), bits);
+    }
+}
+
+}  // namespace hqx
