@@ -87,7 +87,10 @@ inline void store_packed(unsigned char* bytes, const four_cells& p, std::size_t 
 }
 
 // cells[0..count) into at[0..count), four cells to three word stores.
-inline void store_cells(PIXEL_YC* at, const std::uint64_t* cells, int count) {
+// Always inlined: the block writers call it with a constant count, for
+// which it folds into a few stores, and the compiler would otherwise
+// leave it as a call in the largest of them.
+inline __attribute__((always_inline)) void store_cells(PIXEL_YC* at, const std::uint64_t* cells, int count) {
     auto* bytes = reinterpret_cast<unsigned char*>(at);
     int k = 0;
     for (; k + 4 <= count; k += 4)

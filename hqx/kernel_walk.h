@@ -19,6 +19,7 @@
 #include <cstring>
 #include <utility>
 
+#include "hqx/luts.h"
 #include "hqx/primitives.h"
 #include "hqx/row_pass.h"
 #include "hqx/rule_table.h"
@@ -268,6 +269,7 @@ struct rgb32_blocks {
     std::uint32_t* out = nullptr;
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return narrow(lanes, 0); }
+    static std::uint64_t cell_of_rgb565(std::uint32_t w) { return LUT16to32[w]; }
     template <int COUNT>
     static void store_row(std::uint32_t* at, const std::uint64_t* cells) {
         for (int k = 0; k < COUNT; ++k) at[k] = static_cast<std::uint32_t>(cells[k]);

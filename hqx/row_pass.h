@@ -157,7 +157,7 @@ void work_out_row(const source_row& row, int columns, int width, Load load) {
     for (int at = 0; at < length; at += ROW_STEP)
         yuv_of_sixteen(row.w + at, row.y + at, row.u + at, row.v + at);
     for (int at = 0; at < used; at += 8) colours_of_eight(row.w + at, row.wide + at);
-    for (int at = 0; at < used; ++at) row.cell[at] = Sink::cell_of_lanes(row.wide[at]);
+    for (int at = 0; at < used; ++at) row.cell[at] = Sink::cell_of_rgb565(row.w[at]);
 }
 
 // The Diff bits of a pixel's RGBtoYUV entry widened to lanes against those

@@ -28,6 +28,7 @@ struct yc_blocks {
     int rows = 0;
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return yc_cell_of_lanes(lanes); }
+    static std::uint64_t cell_of_rgb565(std::uint32_t w) { return yc_cell_of_rgb565(w); }
     template <int COUNT>
     static void store_row(PIXEL_YC* at, const std::uint64_t* cells) {
         store_cells(at, cells, COUNT);

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "color/rgb32_terms.h"
 #include "hqx/kernel_walk.h"
 #include "hqx/luts.h"
 #include "hqx/primitives.h"
@@ -124,8 +125,9 @@ TEST_F(hqx_primitives_test, every_primitive_matches_its_weights_on_colour_values
 }
 
 // The row values worked out from RGB565 values alone equal the tables'
-// entries for every value, and the Y, U, V bytes tell every two values
-// apart (the flags pass reads equal values off them).
+// entries for every value, the Y, U, V bytes tell every two values apart
+// (the flags pass reads equal values off them), and the PIXEL_YC cell
+// equals the cell of the colour in lanes.
 TEST_F(hqx_primitives_test, row_values_are_the_tables_entries_for_every_value) {
     std::vector<std::uint16_t> w(65536);
     for (std::uint32_t i = 0; i < 65536; ++i) w[i] = static_cast<std::uint16_t>(i);
@@ -139,6 +141,7 @@ TEST_F(hqx_primitives_test, row_values_are_the_tables_entries_for_every_value) {
         ASSERT_EQ(wide[i], widen_bytes(LUT16to32[i])) << std::hex << i;
         const std::uint32_t entry = std::uint32_t{y[i]} << 16 | std::uint32_t{u[i]} << 8 | v[i];
         ASSERT_EQ(entry, RGBtoYUV[i]) << std::hex << i;
+        ASSERT_EQ(yc_cell_of_rgb565(i), yc_cell_of_lanes(wide[i])) << std::hex << i;
         entries.insert(entry);
     }
     EXPECT_EQ(entries.size(), 65536u);
