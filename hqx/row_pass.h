@@ -21,7 +21,8 @@ namespace hqx {
 // the picture's edges the edge pixel stands in.
 constexpr int ROW_PAD = 2;
 
-// Pixels per step of the flags pass.
+// Pixels per step of the passes over a row: the bytes of one plane in a
+// vector.
 constexpr int ROW_STEP = 16;
 
 // Per-pixel values of one source row, column x at index x + ROW_PAD for x
@@ -58,9 +59,11 @@ constexpr std::size_t BYTES_PER_COLUMN =
     2 * sizeof(std::uint8_t);
 
 // The values of a row for `columns` walked columns: the columns and their
-// pads at both ends, rounded up to whole steps, and one step more. Both
-// passes run in whole steps from index 0 or 1 and the flags pass reads one
-// index beyond its step, all inside this length.
+// pads at both ends, rounded up to whole steps, and one step more. A row is
+// worked out in whole steps from index 0; the flags pass's steps start at
+// index 1 and read one index beyond, so that they need the step more. Each
+// value they read is worked out, and the flags that the last step stores
+// beyond the walked ones fall in this spare length.
 inline std::int64_t row_length(int columns) {
     const std::int64_t used = std::int64_t{columns} + 2 * ROW_PAD;
     return ((used + ROW_STEP - 1) / ROW_STEP + 1) * ROW_STEP;
@@ -69,7 +72,7 @@ inline std::int64_t row_length(int columns) {
 // The size of the working memory for rows of `columns` blocks; false when it
 // cannot be represented.
 inline bool walk_rows_bytes(int columns, std::size_t* bytes) {
-    if (row_length(columns) > std::numeric_limits<int>::max()) return false;
+    if (columns < 0 || row_length(columns) > std::numeric_limits<int>::max()) return false;
     return image_bytes(row_length(columns), 1, BYTES_PER_COLUMN, bytes);
 }
 
@@ -176,6 +179,7 @@ struct plane_step {
     __m128i centre, other;
 };
 
+// |centre - other| per byte, from the two saturating differences.
 inline __m128i magnitude(const plane_step& p) {
     return _mm_or_si128(_mm_subs_epu8(p.centre, p.other), _mm_subs_epu8(p.other, p.centre));
 }
