@@ -145,12 +145,16 @@ inline void yuv_of_sixteen(const std::uint16_t* w, std::uint8_t* y, std::uint8_t
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_packus_epi16(low.v, high.v));
 }
 
-// Works out source row `row` from its RGB565 values. load(w, count) stores
-// the picture's first `count` values of the row at w[0..count); beyond the
+// Works out a source row from its RGB565 values. load(w, count) stores the
+// picture's first `count` values of the row at w[0..count); beyond the
 // picture, which is `width` wide, the edge pixel stands in, up to the row's
-// whole length, so that every value the passes read is worked out.
+// whole length, so that every value the passes read is worked out. Both
+// passes take the rows' pointers into copies of their own: the vector
+// stores could alias the caller's, which would then be read again at every
+// step.
 template <typename Sink, typename Load>
-void work_out_row(const source_row& row, int columns, int width, Load load) {
+void work_out_row(const source_row& values, int columns, int width, Load load) {
+    const source_row row = values;
     const int length = static_cast<int>(row_length(columns));
     const int used = columns + 2 * ROW_PAD;
     const int real = std::min(columns + ROW_PAD, width);
@@ -205,8 +209,9 @@ inline __m128i compare_step(const plane_step& y, const plane_step& u, const plan
 // The flags of columns -1 .. columns of `row` against the row below it,
 // sixteen columns a step; the last step's flags beyond them fall in the
 // row's spare length and are not read.
-inline void compare_rows(const source_row& row, const source_row& below, std::uint8_t* flags,
-                         int columns) {
+inline void compare_rows(const source_row& values, const source_row& values_below,
+                         std::uint8_t* flags, int columns) {
+    const source_row row = values, below = values_below;
     auto load = [](const std::uint8_t* at) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     };
