@@ -201,16 +201,19 @@ TEST_F(hqx_primitives_test, the_flags_pass_gives_every_pixels_diffs_and_equaliti
             for (int x = 0; x < width; ++x) below[x] = near_value(above[x], random);
             std::size_t bytes = 0;
             ASSERT_TRUE(hqx::walk_rows_bytes(columns, &bytes));
-            std::vector<std::uint64_t> memory(bytes / sizeof(std::uint64_t) + 1);
+            // Exactly the working memory, of which the last rows and flags
+            // are used: the sanitizer build sees any step beyond it.
+            ASSERT_EQ(bytes % sizeof(std::uint64_t), 0u);
+            std::vector<std::uint64_t> memory(bytes / sizeof(std::uint64_t));
             const hqx::walk_rows s = hqx::carve_walk_rows(memory.data(), columns);
             auto work_out = [&](const hqx::source_row& row, const std::vector<std::uint16_t>& values) {
                 hqx::work_out_row<hqx::rgb32_blocks<2>>(row, columns, width, [&](std::uint16_t* w, int count) {
                     std::copy_n(values.begin(), count, w);
                 });
             };
-            work_out(s.rows[0], above);
-            work_out(s.rows[1], below);
-            hqx::compare_rows(s.rows[0], s.rows[1], s.flags[0], columns);
+            work_out(s.rows[1], above);
+            work_out(s.rows[2], below);
+            hqx::compare_rows(s.rows[1], s.rows[2], s.flags[1], columns);
             // Column x of the picture, the edge pixel beyond it.
             auto at = [width](const std::vector<std::uint16_t>& row, int x) {
                 return row[std::clamp(x, 0, width - 1)];
@@ -219,7 +222,7 @@ TEST_F(hqx_primitives_test, the_flags_pass_gives_every_pixels_diffs_and_equaliti
                 const std::uint16_t w = at(above, x);
                 const unsigned want = flags_plain(w, at(above, x + 1), at(below, x - 1),
                                                   at(below, x), at(below, x + 1));
-                ASSERT_EQ(s.flags[0][x + hqx::ROW_PAD], want) << columns << " " << x;
+                ASSERT_EQ(s.flags[1][x + hqx::ROW_PAD], want) << columns << " " << x;
                 diffs.insert(want & 0xF0u);
                 same |= want & (hqx::SAME_RIGHT | hqx::SAME_BELOW);
                 for (const std::uint16_t other : {at(above, x + 1), at(below, x - 1), at(below, x), at(below, x + 1)}) {
