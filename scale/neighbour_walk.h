@@ -263,7 +263,8 @@ void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
 #endif
         if constexpr (replicates_by_group<N>) replicate_row_from<N>(s.row[1], o.out, o.rows, x, g.w, out_w);
 #if defined(__SSE2__)
-        // The pixels after the groups but the last one or two, as one more
+        // The pixels after the groups, but the row's last one (its right
+        // neighbour is itself) and a block cut by the capacity, as one more
         // group overlapping the one before: their common cells are stored
         // again with the same values.
         const int last_group = std::min(g.w - 9, out_w / N - 8);

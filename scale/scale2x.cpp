@@ -28,6 +28,8 @@ inline cell_block<2> scale2x_cells(std::uint64_t B, std::uint64_t D, std::uint64
 
 #if defined(__SSE2__)
 // Neighbours as numbered in a pixel group: B 1, D 3, F 5, H 7.
+// Inlined at both of the walk's calls, so that the group's row pointers stay
+// in registers.
 [[gnu::always_inline]] inline void scale2x_group(const pixel_group& p, PIXEL_YC* const* out, int rows) {
     const std::uint64_t guards = p.equal_pairs(1, 7, 3, 5);
     const std::uint64_t rule = ~(first_test(guards) | second_test(guards)) & EIGHT_PIXEL_BITS;

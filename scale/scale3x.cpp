@@ -36,6 +36,8 @@ inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
 #if defined(__SSE2__)
 // Neighbours as numbered in a pixel group: A 0, B 1, C 2, D 3, E 4, F 5,
 // G 6, H 7, I 8. Each cell's condition as bits 3k, as in the rule table.
+// Inlined at both of the walk's calls, so that the group's row pointers stay
+// in registers.
 [[gnu::always_inline]] inline void scale3x_group(const pixel_group& p, PIXEL_YC* const* out, int rows) {
     const std::uint64_t guards = p.equal_pairs(1, 7, 3, 5);
     const std::uint64_t rule = ~(first_test(guards) | second_test(guards)) & EIGHT_PIXEL_BITS;
