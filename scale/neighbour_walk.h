@@ -201,8 +201,7 @@ inline pixel_group group_at(const source_rows& s, int x, const group_tolerance& 
 
 // Doubled rows are replicated with the groups of the walk, so that their
 // stores are spread over the work of the row instead of coming in one
-// burst before it; the first pixel is replicated before the walk and the
-// pixels after the groups after it.
+// burst before it.
 template <int N>
 #if defined(__SSE2__)
 constexpr bool replicates_by_group = N == 2;
@@ -235,14 +234,29 @@ void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
         o.rows = std::min(N, g.max_h - N * y);
         o.out_w = out_w;
         for (int r = 0; r < N; ++r) o.out[r] = pixel_at(dst, g.max_w, 0, N * y + std::min(r, o.rows - 1));
-        if constexpr (replicates_by_group<N>) {
-            for (int r = 0; r < o.rows && x_end > 0; ++r)
-                fill_cells(o.out[r], yc_bits(*s.row[1]), std::min(N, out_w));
-        } else {
-            replicate_row<N>(s.row[1], o.out, o.rows, g.w, out_w);
-        }
+        // With the groups, the rows are replicated four pixels at a time
+        // from the row's start, ahead of the pixels that the groups patch:
+        // a group's cells start 12 bytes after a multiple of 16, and 16-byte
+        // stores from there cross cache lines. `replicated` pixels are done;
+        // those that do not fill four cells inside the row and the capacity
+        // are replicated all at once.
+        int replicated = 0;
+        auto replicate_to = [&](int end) {
+            if constexpr (replicates_by_group<N>) {
+                const int fours_end = std::min(g.w, out_w / N) - 3;
+                for (; replicated < end && replicated < fours_end; replicated += 4)
+                    double_four_into(s.row[1], o.out, o.rows, replicated);
+                if (replicated >= end) return;
+                replicate_row_from<N>(s.row[1], o.out, o.rows, replicated, g.w, out_w);
+                replicated = x_end;
+            }
+        };
+        if constexpr (!replicates_by_group<N>) replicate_row<N>(s.row[1], o.out, o.rows, g.w, out_w);
         int x = 0;
-        if (x < x_end) patch_pixel(s, o, x++, block);
+        if (x < x_end) {
+            replicate_to(8);
+            patch_pixel(s, o, x++, block);
+        }
 #if defined(__SSE2__)
         auto patch_group = [&](int from) {
             if (!t.any_equal) return;
@@ -253,15 +267,23 @@ void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
         // Eight pixels at a time. A scan for identical guard pairs does not
         // pay here: the rule's guard test in lanes costs about as much and
         // is needed wherever the scan finds a pair that is not identical.
+        const int four_cells_end = std::min(g.w, out_w / N);
         for (; x + 9 <= g.w && N * (x + 8) <= out_w; x += 8) {
             if constexpr (replicates_by_group<N>) {
-                double_four_into(s.row[1], o.out, o.rows, x);
-                double_four_into(s.row[1], o.out, o.rows, x + 4);
+                // The eight pixels after the group's first seven, while they
+                // fill four cells each.
+                if (replicated == x + 7 && x + 15 <= four_cells_end) {
+                    double_four_into(s.row[1], o.out, o.rows, x + 7);
+                    double_four_into(s.row[1], o.out, o.rows, x + 11);
+                    replicated = x + 15;
+                } else {
+                    replicate_to(x + 8);
+                }
             }
             patch_group(x);
         }
 #endif
-        if constexpr (replicates_by_group<N>) replicate_row_from<N>(s.row[1], o.out, o.rows, x, g.w, out_w);
+        replicate_to(x_end);
 #if defined(__SSE2__)
         // The pixels after the groups, but the row's last one (its right
         // neighbour is itself) and a block cut by the capacity, as one more
