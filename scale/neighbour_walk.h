@@ -92,12 +92,6 @@ void patch_pixel(const source_rows& s, const block_rows<N>& o, int x, Block bloc
 // of 24 16-bit words, one bit a word.
 constexpr std::uint64_t EIGHT_PIXEL_BITS = 0x249249ull;
 
-// The cells whose three words all have their bit set in a word mask of
-// eight cells, as bit 3k for cell k.
-inline std::uint64_t whole_cells(std::uint64_t words) {
-    return words & words >> 1 & words >> 2 & EIGHT_PIXEL_BITS;
-}
-
 // The tolerances of the 16-bit words of eight cells (three vectors, the
 // channels y, cb, cr repeating), each 0 to 65535; `any_equal` is false
 // when a tolerance below 0 makes every pair unequal.
@@ -120,46 +114,80 @@ inline group_tolerance group_tolerance_of(const yc_tolerance& t) {
     return g;
 }
 
-// Eight cells from a and from b under the tolerances: bit 3k for each k
-// whose cells a[k] and b[k] are equal. |a - b| is max - min as an
-// unsigned 16-bit value; it is within the tolerance where subtracting the
-// tolerance with unsigned saturation leaves 0. The three vectors of
-// excesses are packed to bytes with signed saturation, which keeps 0 and
-// only 0 at 0, so that two byte masks give one bit a word.
-inline std::uint64_t equal_cells(const PIXEL_YC* a, const PIXEL_YC* b, const group_tolerance& t) {
+// The excesses of eight cells' distances over the tolerances (three
+// vectors of 16-bit words, as the cells lie in memory): |a - b| is
+// max - min as an unsigned 16-bit value; it is within the tolerance where
+// subtracting the tolerance with unsigned saturation leaves 0.
+struct cell_excess {
+    __m128i words[3];
+};
+
+inline cell_excess excess_of(const PIXEL_YC* a, const PIXEL_YC* b, const group_tolerance& t) {
     const auto* pa = reinterpret_cast<const unsigned char*>(a);
     const auto* pb = reinterpret_cast<const unsigned char*>(b);
-    __m128i excess[3];
+    cell_excess e;
     for (int k = 0; k < 3; ++k) {
         const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + 16 * k));
         const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + 16 * k));
         const __m128i distance = _mm_sub_epi16(_mm_max_epi16(va, vb), _mm_min_epi16(va, vb));
-        excess[k] = _mm_subs_epu16(distance, t.words[k]);
+        e.words[k] = _mm_subs_epu16(distance, t.words[k]);
     }
-    auto within = [](__m128i low, __m128i high) {
+    return e;
+}
+
+// Bit 3k for cell k of the first of two tests and bit 32 + 3k for cell k of
+// the second.
+constexpr std::uint64_t TWO_TEST_BITS = EIGHT_PIXEL_BITS | EIGHT_PIXEL_BITS << 32;
+
+// Two tests on eight cells each: bit 3k where the first test's cells k are
+// equal, bit 32 + 3k where the second's are, a cell being equal where all
+// three of its words are. The excesses are packed to bytes with signed
+// saturation, which keeps 0 and only 0 at 0, so that byte masks give one
+// bit a word; the tests' last vectors share one mask, whose high byte,
+// shifted to bits 24..31, is not read for the first test.
+inline std::uint64_t equal_cell_pairs(const cell_excess& first, const cell_excess& second) {
+    auto zero_words = [](__m128i low, __m128i high) {
         return static_cast<std::uint64_t>(
             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packs_epi16(low, high), _mm_setzero_si128())));
     };
-    return whole_cells(within(excess[0], excess[1]) | within(excess[2], excess[2]) << 16);
+    const std::uint64_t tails = zero_words(first.words[2], second.words[2]);
+    const std::uint64_t words = zero_words(first.words[0], first.words[1]) | tails << 16 |
+                                zero_words(second.words[0], second.words[1]) << 32 |
+                                (tails >> 8) << 48;
+    return words & words >> 1 & words >> 2 & TWO_TEST_BITS;
 }
 
+// The first test's bits of a pair, and the second's moved down to bits 3k.
+inline std::uint64_t first_test(std::uint64_t pair) { return pair & EIGHT_PIXEL_BITS; }
+inline std::uint64_t second_test(std::uint64_t pair) { return pair >> 32; }
+
+// A mask of bits 3k for both tests of a pair.
+inline std::uint64_t for_both_tests(std::uint64_t cells) { return cells | cells << 32; }
+
 // The cells (x + k)·N + column of an output row, for each bit 3k of
-// `where`, from from[k].
+// `where`, from from[k]. Bit 3k is also the offset of cell k's bytes in
+// halves of a cell: 2·3k bytes into `from`, 2N·3k bytes into `out`.
 inline void store_where(std::uint64_t where, PIXEL_YC* out, int n, const PIXEL_YC* from) {
+    auto* to = reinterpret_cast<unsigned char*>(out);
+    const auto* source = reinterpret_cast<const unsigned char*>(from);
     for (; where != 0; where &= where - 1) {
-        const int k = std::countr_zero(where) / 3;
-        std::memcpy(out + n * k, from + k, sizeof(PIXEL_YC));
+        const int bit = std::countr_zero(where);
+        std::memcpy(to + 2 * n * bit, source + 2 * bit, sizeof(PIXEL_YC));
     }
 }
 
 // The eight pixels from x (1 <= x, x + 9 <= w, N·(x + 8) <= out_w) as seen
 // by a group rule: the rows from column x, the equality of two of the
-// nine neighbours (0 to 8, A to I) as bits 3k, and the output rows.
+// nine neighbours (0 to 8, A to I) as bits 3k, two such tests at a time
+// (first_test, second_test), and the output rows.
 struct pixel_group {
     const PIXEL_YC* at[9];  // neighbour j of pixel x
     const group_tolerance* t;
 
-    std::uint64_t equal(int a, int b) const { return equal_cells(at[a], at[b], *t); }
+    // Neighbours a and b, and c and d.
+    std::uint64_t equal_pairs(int a, int b, int c, int d) const {
+        return equal_cell_pairs(excess_of(at[a], at[b], *t), excess_of(at[c], at[d], *t));
+    }
 };
 
 inline pixel_group group_at(const source_rows& s, int x, const group_tolerance& t) {
@@ -173,8 +201,7 @@ inline pixel_group group_at(const source_rows& s, int x, const group_tolerance& 
 
 // Doubled rows are replicated with the groups of the walk, so that their
 // stores are spread over the work of the row instead of coming in one
-// burst before it; the first pixel is replicated before the walk and the
-// pixels after the groups after it.
+// burst before it.
 template <int N>
 #if defined(__SSE2__)
 constexpr bool replicates_by_group = N == 2;
@@ -207,30 +234,67 @@ void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
         o.rows = std::min(N, g.max_h - N * y);
         o.out_w = out_w;
         for (int r = 0; r < N; ++r) o.out[r] = pixel_at(dst, g.max_w, 0, N * y + std::min(r, o.rows - 1));
-        if constexpr (replicates_by_group<N>) {
-            for (int r = 0; r < o.rows && x_end > 0; ++r)
-                fill_cells(o.out[r], yc_bits(*s.row[1]), std::min(N, out_w));
-        } else {
-            replicate_row<N>(s.row[1], o.out, o.rows, g.w, out_w);
-        }
+        // With the groups, the rows are replicated four pixels at a time
+        // from the row's start, ahead of the pixels that the groups patch:
+        // a group's cells start 12 bytes after a multiple of 16, and 16-byte
+        // stores from there cross cache lines. `replicated` pixels are done;
+        // those that do not fill four cells inside the row and the capacity
+        // are replicated all at once.
+        int replicated = 0;
+        auto replicate_to = [&](int end) {
+            if constexpr (replicates_by_group<N>) {
+                const int fours_end = std::min(g.w, out_w / N) - 3;
+                for (; replicated < end && replicated < fours_end; replicated += 4)
+                    double_four_into(s.row[1], o.out, o.rows, replicated);
+                if (replicated >= end) return;
+                replicate_row_from<N>(s.row[1], o.out, o.rows, replicated, g.w, out_w);
+                replicated = x_end;
+            }
+        };
+        if constexpr (!replicates_by_group<N>) replicate_row<N>(s.row[1], o.out, o.rows, g.w, out_w);
         int x = 0;
-        if (x < x_end) patch_pixel(s, o, x++, block);
+        if (x < x_end) {
+            replicate_to(8);
+            patch_pixel(s, o, x++, block);
+        }
 #if defined(__SSE2__)
+        auto patch_group = [&](int from) {
+            if (!t.any_equal) return;
+            PIXEL_YC* out[N];
+            for (int r = 0; r < N; ++r) out[r] = o.out[r] + N * from;
+            group(group_at(s, from, t), out, o.rows);
+        };
         // Eight pixels at a time. A scan for identical guard pairs does not
         // pay here: the rule's guard test in lanes costs about as much and
         // is needed wherever the scan finds a pair that is not identical.
+        const int four_cells_end = std::min(g.w, out_w / N);
         for (; x + 9 <= g.w && N * (x + 8) <= out_w; x += 8) {
             if constexpr (replicates_by_group<N>) {
-                double_four_into(s.row[1], o.out, o.rows, x);
-                double_four_into(s.row[1], o.out, o.rows, x + 4);
+                // The eight pixels after the group's first seven, while they
+                // fill four cells each.
+                if (replicated == x + 7 && x + 15 <= four_cells_end) {
+                    double_four_into(s.row[1], o.out, o.rows, x + 7);
+                    double_four_into(s.row[1], o.out, o.rows, x + 11);
+                    replicated = x + 15;
+                } else {
+                    replicate_to(x + 8);
+                }
             }
-            if (!t.any_equal) continue;
-            PIXEL_YC* out[N];
-            for (int r = 0; r < N; ++r) out[r] = o.out[r] + N * x;
-            group(group_at(s, x, t), out, o.rows);
+            patch_group(x);
         }
 #endif
-        if constexpr (replicates_by_group<N>) replicate_row_from<N>(s.row[1], o.out, o.rows, x, g.w, out_w);
+        replicate_to(x_end);
+#if defined(__SSE2__)
+        // The pixels after the groups, but the row's last one (its right
+        // neighbour is itself) and a block cut by the capacity, as one more
+        // group overlapping the one before: their common cells are stored
+        // again with the same values.
+        const int last_group = std::min(g.w - 9, out_w / N - 8);
+        if (last_group >= 1 && x < x_end) {
+            patch_group(last_group);
+            x = last_group + 8;
+        }
+#endif
         for (; x < x_end; ++x) patch_pixel(s, o, x, block);
     }
     store_enlarged_size(fpip, g, N);

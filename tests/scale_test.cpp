@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "scale/scale2x.h"
+#include "scale/neighbour_walk.h"
 #include "scale/scale3x.h"
 #include "scale/yc_equal.h"
 #include "tests/module_fixture.h"
@@ -136,6 +138,39 @@ TEST(scale3x_block_test, cells_take_the_named_neighbour_under_the_tolerances) {
 
 // A picture held apart from any frame buffer; beyond each edge the edge
 // pixel stands in.
+#if defined(__SSE2__)
+TEST(scale_group_test, eight_cell_pairs_are_equal_where_the_tolerance_test_says_so) {
+    // Channels drawn around a few levels, a step either side of each
+    // tolerance, and at both ends of the span; two tests at a time, each
+    // cell's bit against yc_equal and no bit elsewhere.
+    const int tolerance_steps[] = {0, 1, 256, 4096, 65535};
+    const int levels[] = {-32768, -300, 0, 255, 32767};
+    std::mt19937 rng(12);
+    auto any = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int trial = 0; trial < 400; ++trial) {
+        const int ty = tolerance_steps[any(0, 4)], tcb = tolerance_steps[any(0, 4)],
+                  tcr = tolerance_steps[any(0, 4)];
+        set_tolerances({ty, tcb, tcr});
+        auto near = [&](int level, int tolerance) {
+            const int offsets[] = {0, tolerance, tolerance + 1, -tolerance, -tolerance - 1, any(-9, 9)};
+            return static_cast<short>(std::clamp(level + offsets[any(0, 5)], -32768, 32767));
+        };
+        PIXEL_YC cells[4][8];
+        for (int k = 0; k < 8; ++k) {
+            const int y = levels[any(0, 4)], cb = levels[any(0, 4)], cr = levels[any(0, 4)];
+            for (auto& row : cells) row[k] = {near(y, ty), near(cb, tcb), near(cr, tcr)};
+        }
+        const group_tolerance t = group_tolerance_of(current_tolerance());
+        const std::uint64_t pair = equal_cell_pairs(excess_of(cells[0], cells[1], t), excess_of(cells[2], cells[3], t));
+        std::uint64_t want = 0;
+        for (int k = 0; k < 8; ++k)
+            want |= std::uint64_t{yc_equal(cells[0][k], cells[1][k])} << 3 * k |
+                    std::uint64_t{yc_equal(cells[2][k], cells[3][k])} << (32 + 3 * k);
+        EXPECT_EQ(pair, want) << "trial " << trial;
+    }
+}
+#endif
+
 struct picture {
     int w = 0, h = 0;
     std::vector<PIXEL_YC> px;
