@@ -200,6 +200,68 @@ inline bool flat_at(const std::uint8_t* above, const std::uint8_t* here, int at)
     return (((here[at - 1] & SAME_RIGHT) | (above[at] & SAME_BELOW)) & here[at]) == BOTH;
 }
 
+// A block's flatness beside its corner tests in its info byte.
+constexpr unsigned FLAT_BLOCK = 0x10;
+
+// Pattern and info (corners_at, FLAT_BLOCK when flat_at) of the pixels at
+// indices from .. from + count - 1 of a row.
+inline void block_codes_plain(const std::uint8_t* above, const std::uint8_t* here, int from,
+                              int count, std::uint8_t* patterns, std::uint8_t* infos) {
+    for (int i = 0; i < count; ++i) {
+        const int at = from + i;
+        patterns[i] = static_cast<std::uint8_t>(pattern_at(above, here, at));
+        infos[i] = static_cast<std::uint8_t>(corners_at(above, here, at) |
+                                             (flat_at(above, here, at) ? FLAT_BLOCK : 0u));
+    }
+}
+
+#if defined(__SSE2__)
+// The same for sixteen pixels at once. SSE2 shifts 16-bit lanes only:
+// each byte is masked to its one bit before the shift, which then moves
+// that bit within its own byte.
+inline void block_codes_16(const std::uint8_t* above, const std::uint8_t* here, int at,
+                           std::uint8_t* patterns, std::uint8_t* infos) {
+    auto load = [](const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    auto bit = [](__m128i v, unsigned b) {
+        return _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(b)));
+    };
+    const __m128i left = load(here + at - 1), centre = load(here + at), right = load(here + at + 1);
+    const __m128i above_left = load(above + at - 1), up = load(above + at),
+                  above_right = load(above + at + 1);
+    const __m128i pattern = _mm_or_si128(
+        _mm_or_si128(bit(centre, 0xF0), _mm_srli_epi16(bit(left, DIFF_RIGHT), 1)),
+        _mm_or_si128(_mm_or_si128(_mm_srli_epi16(bit(above_left, DIFF_BELOW_RIGHT), 7),
+                                  _mm_srli_epi16(bit(up, DIFF_BELOW), 5)),
+                     _mm_srli_epi16(bit(above_right, DIFF_BELOW_LEFT), 3)));
+    const __m128i corners = _mm_or_si128(
+        _mm_or_si128(_mm_srli_epi16(bit(up, DIFF_BELOW_LEFT), 5),
+                     _mm_srli_epi16(bit(up, DIFF_BELOW_RIGHT), 6)),
+        _mm_or_si128(_mm_srli_epi16(bit(left, DIFF_BELOW_RIGHT), 5),
+                     _mm_srli_epi16(bit(right, DIFF_BELOW_LEFT), 2)));
+    constexpr unsigned BOTH = SAME_RIGHT | SAME_BELOW;
+    const __m128i same = _mm_and_si128(_mm_or_si128(bit(left, SAME_RIGHT), bit(up, SAME_BELOW)),
+                                       centre);
+    const __m128i flat = bit(_mm_cmpeq_epi8(bit(same, BOTH), _mm_set1_epi8(BOTH)), FLAT_BLOCK);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(patterns), pattern);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(infos), _mm_or_si128(corners, flat));
+}
+
+// Reads the flags at indices from - 1 .. from + count only.
+inline void block_codes(const std::uint8_t* above, const std::uint8_t* here, int from, int count,
+                        std::uint8_t* patterns, std::uint8_t* infos) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) block_codes_16(above, here, from + i, patterns + i, infos + i);
+    block_codes_plain(above, here, from + i, count - i, patterns + i, infos + i);
+}
+#else
+inline void block_codes(const std::uint8_t* above, const std::uint8_t* here, int from, int count,
+                        std::uint8_t* patterns, std::uint8_t* infos) {
+    block_codes_plain(above, here, from, count, patterns, infos);
+}
+#endif
+
 // The neighbourhood of the blocks of one row: rows above, centre and below,
 // from column -1, so that neighbour k of block x is column x + (k - 1) % 3
 // of row (k - 1) / 3.
@@ -324,15 +386,18 @@ struct block_writers {
 };
 
 // The column after the run of flat blocks of one cell that starts with the
-// flat block of column x.
-inline int flat_run_end(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
-                        int x, int columns) {
+// flat block of column x; `infos` are the codes of columns from `from` on,
+// up to column `end`.
+inline int flat_run_end(const window& nb, const std::uint8_t* infos, int from, int x, int end) {
     const std::uint64_t cell = nb.cell[1][x + 1];
-    int end = x + 1;
-    while (end < columns && flat_at(above, here, end + ROW_PAD) && nb.cell[1][end + 1] == cell)
-        ++end;
-    return end;
+    int next = x + 1;
+    while (next < end && (infos[next - from] & FLAT_BLOCK) != 0 && nb.cell[1][next + 1] == cell)
+        ++next;
+    return next;
 }
+
+// Blocks whose codes are worked out at once.
+constexpr int CODES_AT_ONCE = 128;
 
 // One row of blocks: `above` and `here` are the flags of the rows around it.
 // A block cut by the capacity is made whole aside and stored cut.
@@ -340,23 +405,28 @@ template <typename Kernel, typename Sink>
 void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
                  int columns, Sink& sink) {
     const block_writer<Sink>* writers = block_writers<Kernel, Sink>::table.data();
-    for (int x = 0; x < columns; ++x) {
-        const int at = x + ROW_PAD;
-        if (flat_at(above, here, at)) {
-            // A run of blocks of one colour is stored row by row in one go.
-            const int end = flat_run_end(nb, above, here, x, columns);
-            sink.flat_run(x, end - x, nb.cell[1][x + 1]);
-            x = end - 1;
-            continue;
-        }
-        const block_writer<Sink> write = writers[pattern_at(above, here, at)];
-        const unsigned corners = corners_at(above, here, at);
-        if (sink.whole(x)) {
-            write(nb, x, corners, sink.block_at(x), sink.stride);
-        } else {
-            typename Sink::cell_type block[Kernel::N * Kernel::N];
-            write(nb, x, corners, block, Kernel::N);
-            sink.store_cut(x, block);
+    std::uint8_t patterns[CODES_AT_ONCE], infos[CODES_AT_ONCE];
+    for (int from = 0; from < columns; from += CODES_AT_ONCE) {
+        const int end = std::min(columns, from + CODES_AT_ONCE);
+        block_codes(above, here, from + ROW_PAD, end - from, patterns, infos);
+        for (int x = from; x < end; ++x) {
+            const unsigned info = infos[x - from];
+            if ((info & FLAT_BLOCK) != 0) {
+                // A run of blocks of one colour is stored row by row in one go.
+                const int run_end = flat_run_end(nb, infos, from, x, end);
+                sink.flat_run(x, run_end - x, nb.cell[1][x + 1]);
+                x = run_end - 1;
+                continue;
+            }
+            // Without FLAT_BLOCK the info is the corner tests alone.
+            const block_writer<Sink> write = writers[patterns[x - from]];
+            if (sink.whole(x)) {
+                write(nb, x, info, sink.block_at(x), sink.stride);
+            } else {
+                typename Sink::cell_type block[Kernel::N * Kernel::N];
+                write(nb, x, info, block, Kernel::N);
+                sink.store_cut(x, block);
+            }
         }
     }
 }
