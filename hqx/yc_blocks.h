@@ -43,6 +43,10 @@ struct yc_blocks {
 
     void flat_run(int x, int count, std::uint64_t cell) {
         const int cells = std::min(N * count, out_w - N * x);
+        if (rows == N) {
+            fill_rows<N>(block_at(x), stride, cell, cells);
+            return;
+        }
         for (int r = 0; r < rows; ++r) fill_cells(block_at(x) + r * stride, cell, cells);
     }
     void store_cut(int x, const PIXEL_YC* block) {
