@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -405,6 +406,7 @@ template <typename Kernel, typename Sink>
 void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
                  int columns, Sink& sink) {
     const block_writer<Sink>* writers = block_writers<Kernel, Sink>::table.data();
+    const int whole_columns = sink.whole_columns;
     std::uint8_t patterns[CODES_AT_ONCE], infos[CODES_AT_ONCE];
     for (int from = 0; from < columns; from += CODES_AT_ONCE) {
         const int end = std::min(columns, from + CODES_AT_ONCE);
@@ -420,7 +422,7 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
             }
             // Without FLAT_BLOCK the info is the corner tests alone.
             const block_writer<Sink> write = writers[patterns[x - from]];
-            if (sink.whole(x)) {
+            if (x < whole_columns) {
                 write(nb, x, info, sink.block_at(x), sink.stride);
             } else {
                 typename Sink::cell_type block[Kernel::N * Kernel::N];
@@ -443,7 +445,8 @@ inline window window_of(const source_row& above, const source_row& row, const so
 // RGB565 values of picture row y at w[0..count); sink.start_row(j) comes
 // before the blocks of row j; sink.flat_run(x, count, cell) stores `count`
 // blocks of one cell from column x; other blocks go straight to
-// sink.block_at(x) when sink.whole(x), else through sink.store_cut(x, cells).
+// sink.block_at(x) for x < sink.whole_columns (set by start_row), else
+// through sink.store_cut(x, cells).
 template <typename Kernel, typename Sink, typename Load>
 void walk_picture(const walk_rows& s, int width, int height, int columns, int rows, Load load,
                   Sink& sink) {
@@ -485,7 +488,7 @@ struct rgb32_blocks {
     }
 
     void start_row(int j) { out = image + static_cast<std::ptrdiff_t>(N) * j * stride; }
-    static bool whole(int) { return true; }
+    int whole_columns = std::numeric_limits<int>::max();
     std::uint32_t* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
     void store_cut(int, const std::uint32_t*) {}
     void flat_run(int x, int count, std::uint64_t cell) {

@@ -26,6 +26,7 @@ struct yc_blocks {
     int out_w, out_h;
     PIXEL_YC* out = nullptr;
     int rows = 0;
+    int whole_columns = 0;  // the row's blocks from column 0 that the capacity leaves whole
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return yc_cell_of_lanes(lanes); }
     template <int COUNT>
@@ -36,8 +37,8 @@ struct yc_blocks {
     void start_row(int j) {
         out = image + static_cast<std::ptrdiff_t>(N) * j * stride;
         rows = std::min(N, out_h - N * j);
+        whole_columns = rows == N ? out_w / N : 0;
     }
-    bool whole(int x) const { return rows == N && N * x + N <= out_w; }
     int columns_of(int x) const { return std::min(N, out_w - N * x); }
     PIXEL_YC* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
 
