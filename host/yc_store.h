@@ -58,11 +58,14 @@ struct four_cells {
     std::uint64_t words[3];
 };
 
-inline four_cells pack_four(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
-    a &= CELL_BITS;
-    b &= CELL_BITS;
-    c &= CELL_BITS;
+// The same for cells whose top two bytes are 0.
+inline four_cells pack_clean_four(std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                                  std::uint64_t d) {
     return {{a | b << 48, b >> 16 | c << 32, c >> 32 | d << 16}};
+}
+
+inline four_cells pack_four(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
+    return pack_clean_four(a & CELL_BITS, b & CELL_BITS, c & CELL_BITS, d);
 }
 
 // The first `size` bytes (at most 24) of packed cells: whole words while

@@ -29,9 +29,15 @@ struct yc_blocks {
     int whole_columns = 0;  // the row's blocks from column 0 that the capacity leaves whole
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return yc_cell_of_lanes(lanes); }
+    // A block's row in one go: its cells come from yc_cell_of_lanes, whose
+    // top two bytes are 0.
     template <int COUNT>
     static void store_row(PIXEL_YC* at, const std::uint64_t* cells) {
-        store_cells(at, cells, COUNT);
+        static_assert(COUNT <= 4, "a block's row is at most four cells");
+        store_packed(reinterpret_cast<unsigned char*>(at),
+                     pack_clean_four(cells[0], COUNT > 1 ? cells[1] : 0,
+                                     COUNT > 2 ? cells[2] : 0, COUNT > 3 ? cells[3] : 0),
+                     sizeof(PIXEL_YC) * COUNT);
     }
 
     void start_row(int j) {
