@@ -290,49 +290,49 @@ constexpr lane_weights weights_of(primitive op) {
 }
 
 // A blend's colour in lanes, before the sink narrows each lane to its low
-// byte; a two-operand primitive has no third operand (B.c is 0).
+// byte; a two-operand primitive has no third operand (B.c is 0). A copy's
+// lanes are its neighbour's.
 template <blend B>
 HQX_CELL_INLINE std::uint64_t lanes_of(const window& nb, int x) {
-    constexpr lane_weights W = weights_of(B.op);
-    std::uint64_t sum = nb.wide_of(B.a, x) * W.a + nb.wide_of(B.b, x) * W.b;
-    if constexpr (B.c != 0) sum += nb.wide_of(B.c, x) * W.c;
-    return sum >> W.shift;
-}
-
-// Either of two values without a branch, as the tests' outcomes follow the
-// picture and cannot be predicted.
-HQX_CELL_INLINE std::uint64_t choose(bool first, std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(first);
-    return (a & mask) | (b & ~mask);
-}
-
-// A copy takes the neighbour's cell, worked out with its row.
-template <typename Sink, blend B>
-HQX_CELL_INLINE std::uint64_t cell_of(const window& nb, int x) {
     if constexpr (B.op == primitive::copy) {
-        return nb.cell_of(B.a, x);
+        return nb.wide_of(B.a, x);
     } else {
-        return Sink::cell_of_lanes(lanes_of<B>(nb, x));
+        constexpr lane_weights W = weights_of(B.op);
+        std::uint64_t sum = nb.wide_of(B.a, x) * W.a + nb.wide_of(B.b, x) * W.b;
+        if constexpr (B.c != 0) sum += nb.wide_of(B.c, x) * W.c;
+        return sum >> W.shift;
     }
 }
 
+// Every corner test's outcome as a mask, all ones when it reports a
+// difference, for each value of the four tests (bit t - 1 for test t).
+constexpr auto CORNER_MASKS = [] {
+    std::array<std::array<std::uint64_t, 4>, 16> masks{};
+    for (unsigned corners = 0; corners < 16; ++corners)
+        for (unsigned t = 0; t < 4; ++t) masks[corners][t] = (corners >> t & 1u) != 0 ? ~0ull : 0;
+    return masks;
+}();
+
+// Either of two values without a branch, as the tests' outcomes follow the
+// picture and cannot be predicted: `a` where the mask is set.
+HQX_CELL_INLINE std::uint64_t choose(std::uint64_t mask, std::uint64_t a, std::uint64_t b) {
+    return b ^ ((a ^ b) & mask);
+}
+
+// A copy takes the neighbour's cell, worked out with its row.
 template <typename Sink, cell_rule R>
 HQX_CELL_INLINE std::uint64_t cell_value(const window& nb, int x, unsigned corners) {
-    if constexpr (R.test == corner_test::none) {
-        return cell_of<Sink, R.differ>(nb, x);
+    constexpr blend D = R.differ, A = R.alike;
+    if constexpr (R.test == corner_test::none && D.op == primitive::copy) {
+        return nb.cell_of(D.a, x);
+    } else if constexpr (R.test == corner_test::none) {
+        return Sink::cell_of_lanes(lanes_of<D>(nb, x));
     } else {
-        const bool differs = ((corners >> (static_cast<int>(R.test) - 1)) & 1u) != 0;
-        if constexpr (R.differ.op == primitive::copy && R.alike.op == primitive::copy) {
-            return choose(differs, nb.cell_of(R.differ.a, x), nb.cell_of(R.alike.a, x));
-        } else if constexpr (R.differ.op == primitive::copy) {
-            return Sink::cell_of_lanes(
-                choose(differs, nb.wide_of(R.differ.a, x), lanes_of<R.alike>(nb, x)));
-        } else if constexpr (R.alike.op == primitive::copy) {
-            return Sink::cell_of_lanes(
-                choose(differs, lanes_of<R.differ>(nb, x), nb.wide_of(R.alike.a, x)));
+        const std::uint64_t differs = CORNER_MASKS[corners][static_cast<int>(R.test) - 1];
+        if constexpr (D.op == primitive::copy && A.op == primitive::copy) {
+            return choose(differs, nb.cell_of(D.a, x), nb.cell_of(A.a, x));
         } else {
-            return Sink::cell_of_lanes(
-                choose(differs, lanes_of<R.differ>(nb, x), lanes_of<R.alike>(nb, x)));
+            return Sink::cell_of_lanes(choose(differs, lanes_of<D>(nb, x), lanes_of<A>(nb, x)));
         }
     }
 }
