@@ -386,14 +386,13 @@ struct block_writers {
         make_block_writers<Kernel, Sink>(std::make_index_sequence<256>());
 };
 
-// The column after the run of flat blocks of one cell that starts with the
-// flat block of column x; `infos` are the codes of columns from `from` on,
-// up to column `end`.
-inline int flat_run_end(const window& nb, const std::uint8_t* infos, int from, int x, int end) {
-    const std::uint64_t cell = nb.cell[1][x + 1];
+// The column after the run of flat blocks that starts with the flat block
+// of column x; `infos` are the codes of columns from `from` on, up to
+// column `end`. The run is of one colour: a flat block has its left
+// neighbour's RGB565 value.
+inline int flat_run_end(const std::uint8_t* infos, int from, int x, int end) {
     int next = x + 1;
-    while (next < end && (infos[next - from] & FLAT_BLOCK) != 0 && nb.cell[1][next + 1] == cell)
-        ++next;
+    while (next < end && (infos[next - from] & FLAT_BLOCK) != 0) ++next;
     return next;
 }
 
@@ -415,7 +414,7 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
             const unsigned info = infos[x - from];
             if ((info & FLAT_BLOCK) != 0) {
                 // A run of blocks of one colour is stored row by row in one go.
-                const int run_end = flat_run_end(nb, infos, from, x, end);
+                const int run_end = flat_run_end(infos, from, x, end);
                 sink.flat_run(x, run_end - x, nb.cell[1][x + 1]);
                 x = run_end - 1;
                 continue;
