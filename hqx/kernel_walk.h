@@ -413,7 +413,7 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
         for (int x = from; x < end; ++x) {
             const unsigned info = infos[x - from];
             if ((info & FLAT_BLOCK) != 0) {
-                // A run of blocks of one colour is stored row by row in one go.
+                // A run of blocks of one colour is stored in one go.
                 const int run_end = flat_run_end(infos, from, x, end);
                 sink.flat_run(x, run_end - x, nb.cell[1][x + 1]);
                 x = run_end - 1;
