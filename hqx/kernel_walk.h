@@ -319,7 +319,9 @@ HQX_CELL_INLINE std::uint64_t choose(std::uint64_t mask, std::uint64_t a, std::u
     return b ^ ((a ^ b) & mask);
 }
 
-// A copy takes the neighbour's cell, worked out with its row.
+// A cell's value: a copy takes the neighbour's cell, worked out with its
+// row; a tested cell chooses between its outcomes' lanes before the one
+// conversion, or between two cells when both outcomes are copies.
 template <typename Sink, cell_rule R>
 HQX_CELL_INLINE std::uint64_t cell_value(const window& nb, int x, unsigned corners) {
     constexpr blend D = R.differ, A = R.alike;
@@ -479,6 +481,7 @@ struct rgb32_blocks {
     std::uint32_t* image;
     std::ptrdiff_t stride;
     std::uint32_t* out = nullptr;
+    int whole_columns = std::numeric_limits<int>::max();
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return narrow(lanes, 0); }
     template <int COUNT>
@@ -487,7 +490,6 @@ struct rgb32_blocks {
     }
 
     void start_row(int j) { out = image + static_cast<std::ptrdiff_t>(N) * j * stride; }
-    int whole_columns = std::numeric_limits<int>::max();
     std::uint32_t* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
     void store_cut(int, const std::uint32_t*) {}
     void flat_run(int x, int count, std::uint64_t cell) {
