@@ -81,7 +81,8 @@ inline constexpr std::array<std::uint64_t, 32> BLUE_565 = blue_of_rgb565();
 }  // namespace rgb32_terms
 
 // The cell of a colour widened to lanes by widen_bytes (red in bits 32..39,
-// green in 16..23, blue in 0..7; other bits are not read).
+// green in 16..23, blue in 0..7; other bits are not read). Its top two
+// bytes are 0: the biased lanes stay below 0x6000, 0x4000 and 0x4000.
 inline std::uint64_t yc_cell_of_lanes(std::uint64_t lanes) {
     using namespace rgb32_terms;
     return (RED[(lanes >> 32) & 0xFF] + GREEN[(lanes >> 16) & 0xFF] + BLUE[lanes & 0xFF]) ^

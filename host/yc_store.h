@@ -58,11 +58,14 @@ struct four_cells {
     std::uint64_t words[3];
 };
 
-inline four_cells pack_four(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
-    a &= CELL_BITS;
-    b &= CELL_BITS;
-    c &= CELL_BITS;
+// The same for cells whose top two bytes are 0.
+inline four_cells pack_clean_four(std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                                  std::uint64_t d) {
     return {{a | b << 48, b >> 16 | c << 32, c >> 32 | d << 16}};
+}
+
+inline four_cells pack_four(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
+    return pack_clean_four(a & CELL_BITS, b & CELL_BITS, c & CELL_BITS, d);
 }
 
 // The first `size` bytes (at most 24) of packed cells: whole words while
@@ -113,4 +116,22 @@ inline void fill_cells(PIXEL_YC* at, std::uint64_t bits, int count) {
     if (count > k)
         store_packed(bytes + sizeof(PIXEL_YC) * k, p,
                      sizeof(PIXEL_YC) * static_cast<std::size_t>(count - k));
+}
+
+// `count` copies of one cell into each of ROWS rows `stride` cells apart,
+// four cells of every row at a time: the loop's end is met once for all
+// rows.
+template <int ROWS>
+void fill_rows(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits, int count) {
+    const four_cells p = pack_four(bits, bits, bits, bits);
+    auto* bytes = reinterpret_cast<unsigned char*>(at);
+    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        for (int r = 0; r < ROWS; ++r)
+            store_packed(bytes + r * row_bytes + sizeof(PIXEL_YC) * k, p, 4 * sizeof(PIXEL_YC));
+    if (count > k)
+        for (int r = 0; r < ROWS; ++r)
+            store_packed(bytes + r * row_bytes + sizeof(PIXEL_YC) * k, p,
+                         sizeof(PIXEL_YC) * static_cast<std::size_t>(count - k));
 }

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "hqx/luts.h"
@@ -60,6 +61,68 @@ inline bool flat_at(const std::uint8_t* above, const std::uint8_t* here, int at)
     return (((here[at - 1] & SAME_RIGHT) | (above[at] & SAME_BELOW)) & here[at]) == BOTH;
 }
 
+// A block's flatness beside its corner tests in its info byte.
+constexpr unsigned FLAT_BLOCK = 0x10;
+
+// Pattern and info (corners_at, FLAT_BLOCK when flat_at) of the pixels at
+// indices from .. from + count - 1 of a row.
+inline void block_codes_plain(const std::uint8_t* above, const std::uint8_t* here, int from,
+                              int count, std::uint8_t* patterns, std::uint8_t* infos) {
+    for (int i = 0; i < count; ++i) {
+        const int at = from + i;
+        patterns[i] = static_cast<std::uint8_t>(pattern_at(above, here, at));
+        infos[i] = static_cast<std::uint8_t>(corners_at(above, here, at) |
+                                             (flat_at(above, here, at) ? FLAT_BLOCK : 0u));
+    }
+}
+
+#if defined(__SSE2__)
+// The same for sixteen pixels at once. SSE2 shifts 16-bit lanes only:
+// each byte is masked to its one bit before the shift, which then moves
+// that bit within its own byte.
+inline void block_codes_16(const std::uint8_t* above, const std::uint8_t* here, int at,
+                           std::uint8_t* patterns, std::uint8_t* infos) {
+    auto load = [](const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    auto bit = [](__m128i v, unsigned b) {
+        return _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(b)));
+    };
+    const __m128i left = load(here + at - 1), centre = load(here + at), right = load(here + at + 1);
+    const __m128i above_left = load(above + at - 1), up = load(above + at),
+                  above_right = load(above + at + 1);
+    const __m128i pattern = _mm_or_si128(
+        _mm_or_si128(bit(centre, 0xF0), _mm_srli_epi16(bit(left, DIFF_RIGHT), 1)),
+        _mm_or_si128(_mm_or_si128(_mm_srli_epi16(bit(above_left, DIFF_BELOW_RIGHT), 7),
+                                  _mm_srli_epi16(bit(up, DIFF_BELOW), 5)),
+                     _mm_srli_epi16(bit(above_right, DIFF_BELOW_LEFT), 3)));
+    const __m128i corners = _mm_or_si128(
+        _mm_or_si128(_mm_srli_epi16(bit(up, DIFF_BELOW_LEFT), 5),
+                     _mm_srli_epi16(bit(up, DIFF_BELOW_RIGHT), 6)),
+        _mm_or_si128(_mm_srli_epi16(bit(left, DIFF_BELOW_RIGHT), 5),
+                     _mm_srli_epi16(bit(right, DIFF_BELOW_LEFT), 2)));
+    constexpr unsigned BOTH = SAME_RIGHT | SAME_BELOW;
+    const __m128i same = _mm_and_si128(_mm_or_si128(bit(left, SAME_RIGHT), bit(up, SAME_BELOW)),
+                                       centre);
+    const __m128i flat = bit(_mm_cmpeq_epi8(bit(same, BOTH), _mm_set1_epi8(BOTH)), FLAT_BLOCK);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(patterns), pattern);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(infos), _mm_or_si128(corners, flat));
+}
+
+// Reads the flags at indices from - 1 .. from + count only.
+inline void block_codes(const std::uint8_t* above, const std::uint8_t* here, int from, int count,
+                        std::uint8_t* patterns, std::uint8_t* infos) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) block_codes_16(above, here, from + i, patterns + i, infos + i);
+    block_codes_plain(above, here, from + i, count - i, patterns + i, infos + i);
+}
+#else
+inline void block_codes(const std::uint8_t* above, const std::uint8_t* here, int from, int count,
+                        std::uint8_t* patterns, std::uint8_t* infos) {
+    block_codes_plain(above, here, from, count, patterns, infos);
+}
+#endif
+
 // The neighbourhood of the blocks of one row: rows above, centre and below,
 // from column -1, so that neighbour k of block x is column x + (k - 1) % 3
 // of row (k - 1) / 3.
@@ -87,49 +150,51 @@ constexpr lane_weights weights_of(primitive op) {
 }
 
 // A blend's colour in lanes, before the sink narrows each lane to its low
-// byte; a two-operand primitive has no third operand (B.c is 0).
+// byte; a two-operand primitive has no third operand (B.c is 0). A copy's
+// lanes are its neighbour's.
 template <blend B>
 HQX_CELL_INLINE std::uint64_t lanes_of(const window& nb, int x) {
-    constexpr lane_weights W = weights_of(B.op);
-    std::uint64_t sum = nb.wide_of(B.a, x) * W.a + nb.wide_of(B.b, x) * W.b;
-    if constexpr (B.c != 0) sum += nb.wide_of(B.c, x) * W.c;
-    return sum >> W.shift;
-}
-
-// Either of two values without a branch, as the tests' outcomes follow the
-// picture and cannot be predicted.
-HQX_CELL_INLINE std::uint64_t choose(bool first, std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(first);
-    return (a & mask) | (b & ~mask);
-}
-
-// A copy takes the neighbour's cell, worked out with its row.
-template <typename Sink, blend B>
-HQX_CELL_INLINE std::uint64_t cell_of(const window& nb, int x) {
     if constexpr (B.op == primitive::copy) {
-        return nb.cell_of(B.a, x);
+        return nb.wide_of(B.a, x);
     } else {
-        return Sink::cell_of_lanes(lanes_of<B>(nb, x));
+        constexpr lane_weights W = weights_of(B.op);
+        std::uint64_t sum = nb.wide_of(B.a, x) * W.a + nb.wide_of(B.b, x) * W.b;
+        if constexpr (B.c != 0) sum += nb.wide_of(B.c, x) * W.c;
+        return sum >> W.shift;
     }
 }
 
+// Every corner test's outcome as a mask, all ones when it reports a
+// difference, for each value of the four tests (bit t - 1 for test t).
+constexpr auto CORNER_MASKS = [] {
+    std::array<std::array<std::uint64_t, 4>, 16> masks{};
+    for (unsigned corners = 0; corners < 16; ++corners)
+        for (unsigned t = 0; t < 4; ++t) masks[corners][t] = (corners >> t & 1u) != 0 ? ~0ull : 0;
+    return masks;
+}();
+
+// Either of two values without a branch, as the tests' outcomes follow the
+// picture and cannot be predicted: `a` where the mask is set.
+HQX_CELL_INLINE std::uint64_t choose(std::uint64_t mask, std::uint64_t a, std::uint64_t b) {
+    return b ^ ((a ^ b) & mask);
+}
+
+// A cell's value: a copy takes the neighbour's cell, worked out with its
+// row; a tested cell chooses between its outcomes' lanes before the one
+// conversion, or between two cells when both outcomes are copies.
 template <typename Sink, cell_rule R>
 HQX_CELL_INLINE std::uint64_t cell_value(const window& nb, int x, unsigned corners) {
-    if constexpr (R.test == corner_test::none) {
-        return cell_of<Sink, R.differ>(nb, x);
+    constexpr blend D = R.differ, A = R.alike;
+    if constexpr (R.test == corner_test::none && D.op == primitive::copy) {
+        return nb.cell_of(D.a, x);
+    } else if constexpr (R.test == corner_test::none) {
+        return Sink::cell_of_lanes(lanes_of<D>(nb, x));
     } else {
-        const bool differs = ((corners >> (static_cast<int>(R.test) - 1)) & 1u) != 0;
-        if constexpr (R.differ.op == primitive::copy && R.alike.op == primitive::copy) {
-            return choose(differs, nb.cell_of(R.differ.a, x), nb.cell_of(R.alike.a, x));
-        } else if constexpr (R.differ.op == primitive::copy) {
-            return Sink::cell_of_lanes(
-                choose(differs, nb.wide_of(R.differ.a, x), lanes_of<R.alike>(nb, x)));
-        } else if constexpr (R.alike.op == primitive::copy) {
-            return Sink::cell_of_lanes(
-                choose(differs, lanes_of<R.differ>(nb, x), nb.wide_of(R.alike.a, x)));
+        const std::uint64_t differs = CORNER_MASKS[corners][static_cast<int>(R.test) - 1];
+        if constexpr (D.op == primitive::copy && A.op == primitive::copy) {
+            return choose(differs, nb.cell_of(D.a, x), nb.cell_of(A.a, x));
         } else {
-            return Sink::cell_of_lanes(
-                choose(differs, lanes_of<R.differ>(nb, x), lanes_of<R.alike>(nb, x)));
+            return Sink::cell_of_lanes(choose(differs, lanes_of<D>(nb, x), lanes_of<A>(nb, x)));
         }
     }
 }
@@ -183,16 +248,18 @@ struct block_writers {
         make_block_writers<Kernel, Sink>(std::make_index_sequence<256>());
 };
 
-// The column after the run of flat blocks of one cell that starts with the
-// flat block of column x.
-inline int flat_run_end(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
-                        int x, int columns) {
-    const std::uint64_t cell = nb.cell[1][x + 1];
-    int end = x + 1;
-    while (end < columns && flat_at(above, here, end + ROW_PAD) && nb.cell[1][end + 1] == cell)
-        ++end;
-    return end;
+// The column after the run of flat blocks that starts with the flat block
+// of column x; `infos` are the codes of columns from `from` on, up to
+// column `end`. The run is of one colour: a flat block has its left
+// neighbour's RGB565 value.
+inline int flat_run_end(const std::uint8_t* infos, int from, int x, int end) {
+    int next = x + 1;
+    while (next < end && (infos[next - from] & FLAT_BLOCK) != 0) ++next;
+    return next;
 }
+
+// Blocks whose codes are worked out at once.
+constexpr int CODES_AT_ONCE = 128;
 
 // One row of blocks: `above` and `here` are the flags of the rows around it.
 // A block cut by the capacity is made whole aside and stored cut.
@@ -200,23 +267,29 @@ template <typename Kernel, typename Sink>
 void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
                  int columns, Sink& sink) {
     const block_writer<Sink>* writers = block_writers<Kernel, Sink>::table.data();
-    for (int x = 0; x < columns; ++x) {
-        const int at = x + ROW_PAD;
-        if (flat_at(above, here, at)) {
-            // A run of blocks of one colour is stored row by row in one go.
-            const int end = flat_run_end(nb, above, here, x, columns);
-            sink.flat_run(x, end - x, nb.cell[1][x + 1]);
-            x = end - 1;
-            continue;
-        }
-        const block_writer<Sink> write = writers[pattern_at(above, here, at)];
-        const unsigned corners = corners_at(above, here, at);
-        if (sink.whole(x)) {
-            write(nb, x, corners, sink.block_at(x), sink.stride);
-        } else {
-            typename Sink::cell_type block[Kernel::N * Kernel::N];
-            write(nb, x, corners, block, Kernel::N);
-            sink.store_cut(x, block);
+    const int whole_columns = sink.whole_columns;
+    std::uint8_t patterns[CODES_AT_ONCE], infos[CODES_AT_ONCE];
+    for (int from = 0; from < columns; from += CODES_AT_ONCE) {
+        const int end = std::min(columns, from + CODES_AT_ONCE);
+        block_codes(above, here, from + ROW_PAD, end - from, patterns, infos);
+        for (int x = from; x < end; ++x) {
+            const unsigned info = infos[x - from];
+            if ((info & FLAT_BLOCK) != 0) {
+                // A run of blocks of one colour is stored in one go.
+                const int run_end = flat_run_end(infos, from, x, end);
+                sink.flat_run(x, run_end - x, nb.cell[1][x + 1]);
+                x = run_end - 1;
+                continue;
+            }
+            // Without FLAT_BLOCK the info is the corner tests alone.
+            const block_writer<Sink> write = writers[patterns[x - from]];
+            if (x < whole_columns) {
+                write(nb, x, info, sink.block_at(x), sink.stride);
+            } else {
+                typename Sink::cell_type block[Kernel::N * Kernel::N];
+                write(nb, x, info, block, Kernel::N);
+                sink.store_cut(x, block);
+            }
         }
     }
 }
@@ -233,7 +306,8 @@ inline window window_of(const source_row& above, const source_row& row, const so
 // RGB565 values of picture row y at w[0..count); sink.start_row(j) comes
 // before the blocks of row j; sink.flat_run(x, count, cell) stores `count`
 // blocks of one cell from column x; other blocks go straight to
-// sink.block_at(x) when sink.whole(x), else through sink.store_cut(x, cells).
+// sink.block_at(x) for x < sink.whole_columns (set by start_row), else
+// through sink.store_cut(x, cells).
 template <typename Kernel, typename Sink, typename Load>
 void walk_picture(const walk_rows& s, int width, int height, int columns, int rows, Load load,
                   Sink& sink) {
@@ -267,6 +341,7 @@ struct rgb32_blocks {
     std::uint32_t* image;
     std::ptrdiff_t stride;
     std::uint32_t* out = nullptr;
+    int whole_columns = std::numeric_limits<int>::max();
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return narrow(lanes, 0); }
     static std::uint64_t cell_of_rgb565(std::uint32_t w) { return LUT16to32[w]; }
@@ -276,7 +351,6 @@ struct rgb32_blocks {
     }
 
     void start_row(int j) { out = image + static_cast<std::ptrdiff_t>(N) * j * stride; }
-    static bool whole(int) { return true; }
     std::uint32_t* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
     void store_cut(int, const std::uint32_t*) {}
     void flat_run(int x, int count, std::uint64_t cell) {

@@ -26,24 +26,35 @@ struct yc_blocks {
     int out_w, out_h;
     PIXEL_YC* out = nullptr;
     int rows = 0;
+    int whole_columns = 0;  // the row's blocks from column 0 that the capacity leaves whole
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return yc_cell_of_lanes(lanes); }
     static std::uint64_t cell_of_rgb565(std::uint32_t w) { return yc_cell_of_rgb565(w); }
+    // A block's row in one go: its cells come from yc_cell_of_lanes or
+    // yc_cell_of_rgb565, whose top two bytes are 0.
     template <int COUNT>
     static void store_row(PIXEL_YC* at, const std::uint64_t* cells) {
-        store_cells(at, cells, COUNT);
+        static_assert(COUNT <= 4, "a block's row is at most four cells");
+        store_packed(reinterpret_cast<unsigned char*>(at),
+                     pack_clean_four(cells[0], COUNT > 1 ? cells[1] : 0,
+                                     COUNT > 2 ? cells[2] : 0, COUNT > 3 ? cells[3] : 0),
+                     sizeof(PIXEL_YC) * COUNT);
     }
 
     void start_row(int j) {
         out = image + static_cast<std::ptrdiff_t>(N) * j * stride;
         rows = std::min(N, out_h - N * j);
+        whole_columns = rows == N ? out_w / N : 0;
     }
-    bool whole(int x) const { return rows == N && N * x + N <= out_w; }
     int columns_of(int x) const { return std::min(N, out_w - N * x); }
     PIXEL_YC* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
 
     void flat_run(int x, int count, std::uint64_t cell) {
         const int cells = std::min(N * count, out_w - N * x);
+        if (rows == N) {
+            fill_rows<N>(block_at(x), stride, cell, cells);
+            return;
+        }
         for (int r = 0; r < rows; ++r) fill_cells(block_at(x) + r * stride, cell, cells);
     }
     void store_cut(int x, const PIXEL_YC* block) {

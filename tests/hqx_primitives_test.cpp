@@ -244,3 +244,40 @@ TEST_F(hqx_primitives_test, the_flags_pass_gives_every_pixels_diffs_and_equaliti
 }
 
 }  // namespace
+
+// The codes of a row's blocks worked out at once are those of pattern_at,
+// corners_at and flat_at, for runs of every length around the sixteen
+// pixels taken together, on rows of random flags (every bit in every
+// neighbour occurs). The rows end where the codes may read, so that the
+// sanitizer build sees any read beyond them.
+TEST(hqx_walk_test, codes_of_a_row_at_once_are_the_blocks_own) {
+    std::mt19937 random(7);
+    std::set<unsigned> patterns_seen, infos_seen;
+    for (int count = 1; count <= 70; ++count) {
+        for (int round = 0; round < 8; ++round) {
+            std::vector<std::uint8_t> above(static_cast<std::size_t>(count) + 2),
+                here(above.size());
+            for (std::size_t i = 0; i < above.size(); ++i) {
+                above[i] = static_cast<std::uint8_t>(random());
+                here[i] = static_cast<std::uint8_t>(random());
+            }
+            std::vector<std::uint8_t> patterns(static_cast<std::size_t>(count)),
+                infos(patterns.size());
+            hqx::block_codes(above.data(), here.data(), 1, count, patterns.data(), infos.data());
+            for (int i = 0; i < count; ++i) {
+                const int at = i + 1;
+                const unsigned info = hqx::corners_at(above.data(), here.data(), at) |
+                                      (hqx::flat_at(above.data(), here.data(), at)
+                                           ? hqx::FLAT_BLOCK
+                                           : 0u);
+                ASSERT_EQ(patterns[i], hqx::pattern_at(above.data(), here.data(), at))
+                    << count << " " << i;
+                ASSERT_EQ(infos[i], info) << count << " " << i;
+                patterns_seen.insert(patterns[i]);
+                infos_seen.insert(infos[i]);
+            }
+        }
+    }
+    EXPECT_EQ(patterns_seen.size(), 256u);
+    EXPECT_EQ(infos_seen.size(), 32u);
+}

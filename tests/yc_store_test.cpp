@@ -53,4 +53,23 @@ TEST(YcStore, RunsOfEveryLengthStayInsideTheRun) {
     }
 }
 
+// Several rows filled at once: each row gets its run, and the cells
+// between the rows' runs keep their values.
+TEST(YcStore, RunsFilledInSeveralRowsStayInsideEachRow) {
+    constexpr int ROWS = 3;
+    const PIXEL_YC one = {-3, 2000, -2000};
+    for (int count = 1; count <= 13; ++count) {
+        const int stride = count + 2 * GUARD;
+        std::vector<PIXEL_YC> image(static_cast<std::size_t>(ROWS * stride + 2 * GUARD),
+                                    GUARD_CELL);
+        fill_rows<ROWS>(image.data() + GUARD, stride, yc_bits(one) | 0x9999ull << 48, count);
+        for (int at = 0; at < static_cast<int>(image.size()); ++at) {
+            const int column = (at - GUARD) % stride;
+            const bool inside = at >= GUARD && at < GUARD + ROWS * stride && column < count;
+            EXPECT_TRUE(same(image[at], inside ? one : GUARD_CELL)) << "count " << count
+                                                                    << " cell " << at;
+        }
+    }
+}
+
 }  // namespace
