@@ -248,6 +248,17 @@ struct block_writers {
         make_block_writers<Kernel, Sink>(std::make_index_sequence<256>());
 };
 
+// Pattern 255 with all four corner tests reporting a difference: in every
+// kernel each cell of such a block copies the centre, so that the block is
+// filled with the centre's cell without its writer. In noisy pictures most
+// blocks are such blocks.
+constexpr unsigned EVERY_NEIGHBOUR_DIFFERS = 0xFF;
+constexpr unsigned EVERY_CORNER_DIFFERS = 0xF;
+
+inline bool centre_block(unsigned pattern, unsigned info) {
+    return pattern == EVERY_NEIGHBOUR_DIFFERS && info == EVERY_CORNER_DIFFERS;
+}
+
 // The column after the run of flat blocks that starts with the flat block
 // of column x; `infos` are the codes of columns from `from` on, up to
 // column `end`. The run is of one colour: a flat block has its left
@@ -256,6 +267,14 @@ inline int flat_run_end(const std::uint8_t* infos, int from, int x, int end) {
     int next = x + 1;
     while (next < end && (infos[next - from] & FLAT_BLOCK) != 0) ++next;
     return next;
+}
+
+// A whole block of one cell, its rows stored as a writer stores them.
+template <int N, typename Sink>
+void fill_block(Sink& sink, int x, std::uint64_t cell) {
+    std::uint64_t cells[N];
+    std::fill_n(cells, N, cell);
+    for (int r = 0; r < N; ++r) Sink::template store_row<N>(sink.block_at(x) + r * sink.stride, cells);
 }
 
 // Blocks whose codes are worked out at once.
@@ -282,7 +301,17 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
                 continue;
             }
             // Without FLAT_BLOCK the info is the corner tests alone.
-            const block_writer<Sink> write = writers[patterns[x - from]];
+            const unsigned pattern = patterns[x - from];
+            if (centre_block(pattern, info)) {
+                const std::uint64_t cell = nb.cell[1][x + 1];
+                if (x < whole_columns) {
+                    fill_block<Kernel::N>(sink, x, cell);
+                } else {
+                    sink.flat_run(x, 1, cell);
+                }
+                continue;
+            }
+            const block_writer<Sink> write = writers[pattern];
             if (x < whole_columns) {
                 write(nb, x, info, sink.block_at(x), sink.stride);
             } else {
