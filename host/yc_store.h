@@ -130,8 +130,15 @@ void fill_rows(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits, int coun
     for (; k + 4 <= count; k += 4)
         for (int r = 0; r < ROWS; ++r)
             store_packed(bytes + r * row_bytes + sizeof(PIXEL_YC) * k, p, 4 * sizeof(PIXEL_YC));
-    if (count > k)
-        for (int r = 0; r < ROWS; ++r)
-            store_packed(bytes + r * row_bytes + sizeof(PIXEL_YC) * k, p,
-                         sizeof(PIXEL_YC) * static_cast<std::size_t>(count - k));
+    // The last one to three cells of each row, each count a store of
+    // constant size (a copy of a variable size would be a call).
+    auto store_last = [&](std::size_t size) {
+        for (int r = 0; r < ROWS; ++r) store_packed(bytes + r * row_bytes + sizeof(PIXEL_YC) * k, p, size);
+    };
+    switch (count - k) {
+        case 1: store_last(sizeof(PIXEL_YC)); break;
+        case 2: store_last(2 * sizeof(PIXEL_YC)); break;
+        case 3: store_last(3 * sizeof(PIXEL_YC)); break;
+        default: break;
+    }
 }
