@@ -272,21 +272,26 @@ inline __m128i magnitude(const plane_step& p) {
     return _mm_or_si128(_mm_subs_epu8(p.centre, p.other), _mm_subs_epu8(p.other, p.centre));
 }
 
+// U = 128 + 2 (r - b) is always even, so that its differences exceed U's
+// threshold exactly when they exceed V's: one test covers both planes.
+constexpr unsigned Y_THRESHOLD = DIFF_THRESHOLD >> 16 & 0xFF;
+constexpr unsigned UV_THRESHOLD = DIFF_THRESHOLD & 0xFF;
+static_assert((DIFF_THRESHOLD >> 8 & 0xFF) == UV_THRESHOLD + 1 && UV_THRESHOLD % 2 == 0);
+
 // Sixteen pixels against their neighbours in one direction: `bit` where
 // some plane differs by more than its threshold, and `same` where no plane
 // differs at all, as RGBtoYUV is one-to-one on RGB565 values.
 inline __m128i compare_step(const plane_step& y, const plane_step& u, const plane_step& v,
                             unsigned bit, unsigned same) {
-    const __m128i dy = magnitude(y), du = magnitude(u), dv = magnitude(v);
-    const __m128i over = _mm_or_si128(
-        _mm_or_si128(_mm_subs_epu8(dy, _mm_set1_epi8(static_cast<char>(DIFF_THRESHOLD >> 16))),
-                     _mm_subs_epu8(du, _mm_set1_epi8(static_cast<char>(DIFF_THRESHOLD >> 8)))),
-        _mm_subs_epu8(dv, _mm_set1_epi8(static_cast<char>(DIFF_THRESHOLD))));
+    const __m128i dy = magnitude(y), duv = _mm_max_epu8(magnitude(u), magnitude(v));
+    const __m128i over =
+        _mm_or_si128(_mm_subs_epu8(dy, _mm_set1_epi8(static_cast<char>(Y_THRESHOLD))),
+                     _mm_subs_epu8(duv, _mm_set1_epi8(static_cast<char>(UV_THRESHOLD))));
     const __m128i zero = _mm_setzero_si128();
     const __m128i bits =
         _mm_andnot_si128(_mm_cmpeq_epi8(over, zero), _mm_set1_epi8(static_cast<char>(bit)));
     if (same == 0) return bits;
-    const __m128i equal = _mm_cmpeq_epi8(_mm_or_si128(_mm_or_si128(dy, du), dv), zero);
+    const __m128i equal = _mm_cmpeq_epi8(_mm_or_si128(dy, duv), zero);
     return _mm_or_si128(bits, _mm_and_si128(equal, _mm_set1_epi8(static_cast<char>(same))));
 }
 
