@@ -98,27 +98,27 @@ inline yc_lanes load_eight(const PIXEL_YC* p) {
             _mm_or_si128(_mm_srli_si128(cr, 4), _mm_slli_si128(cr, 12))};
 }
 
-// One channel's field of eight pixels: 255 * y + 1024 * (term + 3) is the
-// channel in 8.12 fixed point (pmaddwd forms it exactly in 32 bits),
-// shifted right by 20 - BITS, then clamped, as the scalar form does with
-// its tables.
+// One channel's field of eight pixels. The channel in 8.12 fixed point is
+// 255 * y + 1024 * (term + 3), shifted right by 20 - BITS, then clamped, as
+// the scalar form does with its tables. As 1024 * (term + 3) is a multiple
+// of 1024, that shift is floor(255 * y / 1024) + term + 3 shifted right by
+// 10 - BITS, all within 16 bits: `luma` is floor(255 * y / 1024) + 3.
 template <int BITS>
-inline __m128i channel_lanes(__m128i y, __m128i term) {
-    const __m128i weights = _mm_set1_epi32(1024 << 16 | 255);
-    const __m128i t = _mm_add_epi16(term, _mm_set1_epi16(3));
-    const __m128i low = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(y, t), weights), 20 - BITS);
-    const __m128i high = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(y, t), weights), 20 - BITS);
-    return _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128()),
+inline __m128i channel_lanes(__m128i luma, __m128i term) {
+    const __m128i shifted = _mm_srai_epi16(_mm_add_epi16(luma, term), 10 - BITS);
+    return _mm_min_epi16(_mm_max_epi16(shifted, _mm_setzero_si128()),
                          _mm_set1_epi16((1 << BITS) - 1));
 }
 
-// pmulhw is the product's arithmetic shift right by 16, as in rgb565_of.
+// pmulhw is the product's arithmetic shift right by 16, as in rgb565_of;
+// 16320 / 65536 is 255 / 1024.
 inline __m128i rgb565_lanes(const yc_lanes& p) {
-    const __m128i r = channel_lanes<5>(p.y, _mm_mulhi_epi16(p.cr, _mm_set1_epi16(22881)));
+    const __m128i luma = _mm_add_epi16(_mm_mulhi_epi16(p.y, _mm_set1_epi16(16320)), _mm_set1_epi16(3));
+    const __m128i r = channel_lanes<5>(luma, _mm_mulhi_epi16(p.cr, _mm_set1_epi16(22881)));
     const __m128i g = channel_lanes<6>(
-        p.y, _mm_add_epi16(_mm_mulhi_epi16(p.cr, _mm_set1_epi16(-11655)),
-                           _mm_mulhi_epi16(p.cb, _mm_set1_epi16(-5616))));
-    const __m128i b = channel_lanes<5>(p.y, _mm_mulhi_epi16(p.cb, _mm_set1_epi16(28919)));
+        luma, _mm_add_epi16(_mm_mulhi_epi16(p.cr, _mm_set1_epi16(-11655)),
+                            _mm_mulhi_epi16(p.cb, _mm_set1_epi16(-5616))));
+    const __m128i b = channel_lanes<5>(luma, _mm_mulhi_epi16(p.cb, _mm_set1_epi16(28919)));
     return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 

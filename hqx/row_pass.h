@@ -9,9 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include <emmintrin.h>
 
+#include "color/rgb32_terms.h"
+#include "host/filter_api.h"
 #include "host/image_size.h"
 #include "hqx/primitives.h"
 
@@ -103,6 +106,19 @@ inline walk_rows carve_walk_rows(void* memory, int columns) {
     return s;
 }
 
+// Three vectors of eight 16-bit lanes as eight 64-bit words at out[0..8):
+// word k holds lane k of a, b and c in its low three 16-bit lanes, 0 on top.
+inline void store_as_words(__m128i a, __m128i b, __m128i c, std::uint64_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ab_low = _mm_unpacklo_epi16(a, b), ab_high = _mm_unpackhi_epi16(a, b);
+    const __m128i c_low = _mm_unpacklo_epi16(c, zero), c_high = _mm_unpackhi_epi16(c, zero);
+    auto* words = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(words, _mm_unpacklo_epi32(ab_low, c_low));
+    _mm_storeu_si128(words + 1, _mm_unpackhi_epi32(ab_low, c_low));
+    _mm_storeu_si128(words + 2, _mm_unpacklo_epi32(ab_high, c_high));
+    _mm_storeu_si128(words + 3, _mm_unpackhi_epi32(ab_high, c_high));
+}
+
 // LUT16to32 of eight RGB565 values w[0..8), widened to lanes by
 // widen_bytes, into wide[0..8): each channel's bits moved to the top of its
 // byte, then the lanes of each pixel gathered as blue, green, red, 0.
@@ -111,14 +127,77 @@ inline void colours_of_eight(const std::uint16_t* w, std::uint64_t* wide) {
     const __m128i blue = _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8));
     const __m128i green = _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi16(0xFC));
     const __m128i red = _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0xF8));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bg_low = _mm_unpacklo_epi16(blue, green), bg_high = _mm_unpackhi_epi16(blue, green);
-    const __m128i r_low = _mm_unpacklo_epi16(red, zero), r_high = _mm_unpackhi_epi16(red, zero);
-    auto* out = reinterpret_cast<__m128i*>(wide);
-    _mm_storeu_si128(out, _mm_unpacklo_epi32(bg_low, r_low));
-    _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(bg_low, r_low));
-    _mm_storeu_si128(out + 2, _mm_unpacklo_epi32(bg_high, r_high));
-    _mm_storeu_si128(out + 3, _mm_unpackhi_epi32(bg_high, r_high));
+    store_as_words(blue, green, red, wide);
+}
+
+// One term of a PIXEL_YC cell's lane as pmulhuw forms it from a channel's
+// field v: constant + sign * (((v << 8 | offset) * multiplier) >> 16), the
+// offset shared by the three terms of one channel.
+struct term_fit {
+    std::uint16_t multiplier;
+    int sign;
+    std::int32_t constant;
+};
+
+struct channel_fit {
+    int bits, widen;  // the field's width and its shift to the channel's 8 bits
+    std::uint64_t (*terms)(std::int32_t);
+    std::int32_t bias;
+    std::uint32_t offset;
+    term_fit lanes[3];  // y, cb, cr
+};
+
+// Found by a search over multipliers and offsets; the check below holds
+// each fit to the terms of rgb32_terms for every field value.
+constexpr channel_fit RED_FIT = {5, 3, rgb32_terms::red, rgb32_terms::RED_BIAS, 137,
+                                 {{9836, 1, -1}, {5550, -1, 0}, {16447, 1, -2}}};
+constexpr channel_fit GREEN_FIT = {6, 2, rgb32_terms::green, rgb32_terms::GREEN_BIAS, 146,
+                                   {{9655, 1, -2}, {5449, -1, 1}, {6887, -1, 1}}};
+constexpr channel_fit BLUE_FIT = {5, 3, rgb32_terms::blue, rgb32_terms::BLUE_BIAS, 137,
+                                  {{3750, 1, 0}, {16447, 1, -2}, {2674, -1, 0}}};
+
+constexpr std::int32_t fitted_term(const term_fit& t, std::uint32_t x) {
+    return t.constant + t.sign * static_cast<std::int32_t>((x * t.multiplier) >> 16);
+}
+
+constexpr bool fits_every_value(const channel_fit& c) {
+    for (std::int32_t v = 0; v < (1 << c.bits); ++v)
+        for (int lane = 0; lane < 3; ++lane) {
+            const auto biased = static_cast<std::int32_t>((c.terms(v << c.widen) >> 16 * lane) & 0xFFFF);
+            const std::uint32_t x = static_cast<std::uint32_t>(v) << 8 | c.offset;
+            if (c.offset > 0xFF || biased - c.bias != fitted_term(c.lanes[lane], x)) return false;
+        }
+    return true;
+}
+static_assert(fits_every_value(RED_FIT) && fits_every_value(GREEN_FIT) &&
+              fits_every_value(BLUE_FIT));
+
+// One lane of eight cells: the sum of the three channels' terms, modulo
+// 2^16 the lane's two's complement.
+inline __m128i cell_lane(__m128i red, __m128i green, __m128i blue, int lane) {
+    auto term = [lane](__m128i sum, __m128i x, const channel_fit& c) {
+        const term_fit& t = c.lanes[lane];
+        const __m128i product = _mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(t.multiplier)));
+        return t.sign > 0 ? _mm_add_epi16(sum, product) : _mm_sub_epi16(sum, product);
+    };
+    const std::int32_t constant =
+        RED_FIT.lanes[lane].constant + GREEN_FIT.lanes[lane].constant + BLUE_FIT.lanes[lane].constant;
+    const __m128i sum = _mm_set1_epi16(static_cast<short>(constant));
+    return term(term(term(sum, red, RED_FIT), green, GREEN_FIT), blue, BLUE_FIT);
+}
+
+// yc_cell_of_rgb565 of eight RGB565 values w[0..8) into cells[0..8).
+inline void yc_cells_of_eight(const std::uint16_t* w, std::uint64_t* cells) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    auto field = [](__m128i placed, int mask, const channel_fit& c) {
+        return _mm_or_si128(_mm_and_si128(placed, _mm_set1_epi16(static_cast<short>(mask))),
+                            _mm_set1_epi16(static_cast<short>(c.offset)));
+    };
+    const __m128i red = field(_mm_srli_epi16(v, 3), 0x1F00, RED_FIT);
+    const __m128i green = field(_mm_slli_epi16(v, 3), 0x3F00, GREEN_FIT);
+    const __m128i blue = field(_mm_slli_epi16(v, 8), 0x1F00, BLUE_FIT);
+    store_as_words(cell_lane(red, green, blue, 0), cell_lane(red, green, blue, 1),
+                   cell_lane(red, green, blue, 2), cells);
 }
 
 // RGBtoYUV of sixteen RGB565 values w[0..16) as planes. With r, g, b the
@@ -164,7 +243,12 @@ void work_out_row(const source_row& values, int columns, int width, Load load) {
     for (int at = 0; at < length; at += ROW_STEP)
         yuv_of_sixteen(row.w + at, row.y + at, row.u + at, row.v + at);
     for (int at = 0; at < used; at += 8) colours_of_eight(row.w + at, row.wide + at);
-    for (int at = 0; at < used; ++at) row.cell[at] = Sink::cell_of_rgb565(row.w[at]);
+    if constexpr (std::is_same_v<typename Sink::cell_type, PIXEL_YC>) {
+        // A PIXEL_YC sink's cells are yc_cell_of_rgb565's.
+        for (int at = 0; at < used; at += 8) yc_cells_of_eight(row.w + at, row.cell + at);
+    } else {
+        for (int at = 0; at < used; ++at) row.cell[at] = Sink::cell_of_rgb565(row.w[at]);
+    }
 }
 
 // The Diff bits of a pixel's RGBtoYUV entry widened to lanes against those
@@ -188,21 +272,26 @@ inline __m128i magnitude(const plane_step& p) {
     return _mm_or_si128(_mm_subs_epu8(p.centre, p.other), _mm_subs_epu8(p.other, p.centre));
 }
 
+// U = 128 + 2 (r - b) is always even, so that its differences exceed U's
+// threshold exactly when they exceed V's: one test covers both planes.
+constexpr unsigned Y_THRESHOLD = DIFF_THRESHOLD >> 16 & 0xFF;
+constexpr unsigned UV_THRESHOLD = DIFF_THRESHOLD & 0xFF;
+static_assert((DIFF_THRESHOLD >> 8 & 0xFF) == UV_THRESHOLD + 1 && UV_THRESHOLD % 2 == 0);
+
 // Sixteen pixels against their neighbours in one direction: `bit` where
 // some plane differs by more than its threshold, and `same` where no plane
 // differs at all, as RGBtoYUV is one-to-one on RGB565 values.
 inline __m128i compare_step(const plane_step& y, const plane_step& u, const plane_step& v,
                             unsigned bit, unsigned same) {
-    const __m128i dy = magnitude(y), du = magnitude(u), dv = magnitude(v);
-    const __m128i over = _mm_or_si128(
-        _mm_or_si128(_mm_subs_epu8(dy, _mm_set1_epi8(static_cast<char>(DIFF_THRESHOLD >> 16))),
-                     _mm_subs_epu8(du, _mm_set1_epi8(static_cast<char>(DIFF_THRESHOLD >> 8)))),
-        _mm_subs_epu8(dv, _mm_set1_epi8(static_cast<char>(DIFF_THRESHOLD))));
+    const __m128i dy = magnitude(y), duv = _mm_max_epu8(magnitude(u), magnitude(v));
+    const __m128i over =
+        _mm_or_si128(_mm_subs_epu8(dy, _mm_set1_epi8(static_cast<char>(Y_THRESHOLD))),
+                     _mm_subs_epu8(duv, _mm_set1_epi8(static_cast<char>(UV_THRESHOLD))));
     const __m128i zero = _mm_setzero_si128();
     const __m128i bits =
         _mm_andnot_si128(_mm_cmpeq_epi8(over, zero), _mm_set1_epi8(static_cast<char>(bit)));
     if (same == 0) return bits;
-    const __m128i equal = _mm_cmpeq_epi8(_mm_or_si128(_mm_or_si128(dy, du), dv), zero);
+    const __m128i equal = _mm_cmpeq_epi8(_mm_or_si128(dy, duv), zero);
     return _mm_or_si128(bits, _mm_and_si128(equal, _mm_set1_epi8(static_cast<char>(same))));
 }
 

@@ -126,14 +126,17 @@ TEST_F(hqx_primitives_test, every_primitive_matches_its_weights_on_colour_values
 
 // The row values worked out from RGB565 values alone equal the tables'
 // entries for every value, the Y, U, V bytes tell every two values apart
-// (the flags pass reads equal values off them), and the PIXEL_YC cell
-// equals the cell of the colour in lanes.
+// (the flags pass reads equal values off them), and the PIXEL_YC cell, one
+// at a time and eight at a time, equals the cell of the colour in lanes.
 TEST_F(hqx_primitives_test, row_values_are_the_tables_entries_for_every_value) {
     std::vector<std::uint16_t> w(65536);
     for (std::uint32_t i = 0; i < 65536; ++i) w[i] = static_cast<std::uint16_t>(i);
-    std::vector<std::uint64_t> wide(65536);
+    std::vector<std::uint64_t> wide(65536), cells(65536);
     std::vector<std::uint8_t> y(65536), u(65536), v(65536);
-    for (std::size_t at = 0; at < w.size(); at += 8) hqx::colours_of_eight(&w[at], &wide[at]);
+    for (std::size_t at = 0; at < w.size(); at += 8) {
+        hqx::colours_of_eight(&w[at], &wide[at]);
+        hqx::yc_cells_of_eight(&w[at], &cells[at]);
+    }
     for (std::size_t at = 0; at < w.size(); at += 16)
         hqx::yuv_of_sixteen(&w[at], &y[at], &u[at], &v[at]);
     std::set<std::uint32_t> entries;
@@ -142,6 +145,7 @@ TEST_F(hqx_primitives_test, row_values_are_the_tables_entries_for_every_value) {
         const std::uint32_t entry = std::uint32_t{y[i]} << 16 | std::uint32_t{u[i]} << 8 | v[i];
         ASSERT_EQ(entry, RGBtoYUV[i]) << std::hex << i;
         ASSERT_EQ(yc_cell_of_rgb565(i), yc_cell_of_lanes(wide[i])) << std::hex << i;
+        ASSERT_EQ(cells[i], yc_cell_of_rgb565(i)) << std::hex << i;
         entries.insert(entry);
     }
     EXPECT_EQ(entries.size(), 65536u);
