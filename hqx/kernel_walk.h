@@ -373,7 +373,9 @@ struct rgb32_blocks {
     int whole_columns = std::numeric_limits<int>::max();
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return narrow(lanes, 0); }
-    static std::uint64_t cell_of_rgb565(std::uint32_t w) { return LUT16to32[w]; }
+    static void cells_of_rgb565(const std::uint16_t* w, std::uint64_t* cells, int count) {
+        for (int at = 0; at < count; ++at) cells[at] = LUT16to32[w[at]];
+    }
     template <int COUNT>
     static void store_row(std::uint32_t* at, const std::uint64_t* cells) {
         for (int k = 0; k < COUNT; ++k) at[k] = static_cast<std::uint32_t>(cells[k]);

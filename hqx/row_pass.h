@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -243,12 +242,7 @@ void work_out_row(const source_row& values, int columns, int width, Load load) {
     for (int at = 0; at < length; at += ROW_STEP)
         yuv_of_sixteen(row.w + at, row.y + at, row.u + at, row.v + at);
     for (int at = 0; at < used; at += 8) colours_of_eight(row.w + at, row.wide + at);
-    if constexpr (std::is_same_v<typename Sink::cell_type, PIXEL_YC>) {
-        // A PIXEL_YC sink's cells are yc_cell_of_rgb565's.
-        for (int at = 0; at < used; at += 8) yc_cells_of_eight(row.w + at, row.cell + at);
-    } else {
-        for (int at = 0; at < used; ++at) row.cell[at] = Sink::cell_of_rgb565(row.w[at]);
-    }
+    Sink::cells_of_rgb565(row.w, row.cell, used);
 }
 
 // The Diff bits of a pixel's RGBtoYUV entry widened to lanes against those

@@ -29,9 +29,13 @@ struct yc_blocks {
     int whole_columns = 0;  // the row's blocks from column 0 that the capacity leaves whole
 
     static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return yc_cell_of_lanes(lanes); }
-    static std::uint64_t cell_of_rgb565(std::uint32_t w) { return yc_cell_of_rgb565(w); }
+    // The cells of RGB565 values w[0..count) in whole steps of eight, which
+    // the rows' lengths leave room for.
+    static void cells_of_rgb565(const std::uint16_t* w, std::uint64_t* cells, int count) {
+        for (int at = 0; at < count; at += 8) yc_cells_of_eight(w + at, cells + at);
+    }
     // A block's row in one go: its cells come from yc_cell_of_lanes or
-    // yc_cell_of_rgb565, whose top two bytes are 0.
+    // yc_cells_of_eight, whose top two bytes are 0.
     template <int COUNT>
     static void store_row(PIXEL_YC* at, const std::uint64_t* cells) {
         static_assert(COUNT <= 4, "a block's row is at most four cells");
