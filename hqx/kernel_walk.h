@@ -203,25 +203,42 @@ HQX_CELL_INLINE std::uint64_t cell_value(const window& nb, int x, unsigned corne
 // `static constexpr pattern_table<N> table`.
 template <typename Kernel, int P>
 struct pattern_rules {
-    static constexpr const rule_set<Kernel::N>& rules = Kernel::table.rules[P];
+    static constexpr rule_set<Kernel::N> rules = Kernel::table.rules[P];
 };
 
-// Fills the block of column x for pattern P into rows `stride` cells
-// apart, a row at a time.
-template <typename Kernel, typename Sink, int P, std::size_t... Cell>
+// A rule set with the corner tests' outcomes known (bit t - 1 of CORNERS
+// for test t): each tested cell fixed to the blend its outcome selects.
+template <int N>
+constexpr rule_set<N> settled(const rule_set<N>& rules, unsigned corners) {
+    rule_set<N> fixed_rules = rules;
+    for (cell_rule& r : fixed_rules) {
+        if (r.test == corner_test::none) continue;
+        const bool differs = (corners >> (static_cast<int>(r.test) - 1) & 1u) != 0;
+        r = fixed(differs ? r.differ : r.alike);
+    }
+    return fixed_rules;
+}
+
+template <typename Kernel, int P, unsigned CORNERS>
+struct settled_rules {
+    static constexpr rule_set<Kernel::N> rules = settled<Kernel::N>(Kernel::table.rules[P], CORNERS);
+};
+
+// Fills the block of column x by the rule set of Rules (pattern_rules or
+// settled_rules) into rows `stride` cells apart, a row at a time.
+template <typename Kernel, typename Sink, typename Rules, std::size_t... Cell>
 void write_cells(const window& nb, int x, unsigned corners, typename Sink::cell_type* out,
                  std::ptrdiff_t stride, std::index_sequence<Cell...>) {
     constexpr int N = Kernel::N;
-    const std::uint64_t cells[N * N] = {
-        cell_value<Sink, pattern_rules<Kernel, P>::rules[Cell]>(nb, x, corners)...};
+    const std::uint64_t cells[N * N] = {cell_value<Sink, Rules::rules[Cell]>(nb, x, corners)...};
     for (int r = 0; r < N; ++r) Sink::template store_row<N>(out + r * stride, cells + r * N);
 }
 
-template <typename Kernel, typename Sink, int P>
+template <typename Kernel, typename Sink, typename Rules>
 void write_block(const window& nb, int x, unsigned corners, typename Sink::cell_type* out,
                  std::ptrdiff_t stride) {
-    write_cells<Kernel, Sink, P>(nb, x, corners, out, stride,
-                                 std::make_index_sequence<Kernel::N * Kernel::N>());
+    write_cells<Kernel, Sink, Rules>(nb, x, corners, out, stride,
+                                     std::make_index_sequence<Kernel::N * Kernel::N>());
 }
 
 template <typename Sink>
@@ -239,13 +256,25 @@ constexpr int group_representative(int p) {
 
 template <typename Kernel, typename Sink, std::size_t... P>
 constexpr std::array<block_writer<Sink>, 256> make_block_writers(std::index_sequence<P...>) {
-    return {&write_block<Kernel, Sink, group_representative<Kernel>(static_cast<int>(P))>...};
+    return {&write_block<Kernel, Sink,
+                         pattern_rules<Kernel, group_representative<Kernel>(static_cast<int>(P))>>...};
+}
+
+// Pattern 255, the block unlike all its neighbours, has a writer for each
+// outcome of its four corner tests, which computes only the blends that
+// outcome selects: in noisy pictures it is the most common pattern that
+// needs a writer.
+template <typename Kernel, typename Sink, std::size_t... C>
+constexpr std::array<block_writer<Sink>, 16> make_unlike_all_writers(std::index_sequence<C...>) {
+    return {&write_block<Kernel, Sink, settled_rules<Kernel, 255, static_cast<unsigned>(C)>>...};
 }
 
 template <typename Kernel, typename Sink>
 struct block_writers {
     static constexpr std::array<block_writer<Sink>, 256> table =
         make_block_writers<Kernel, Sink>(std::make_index_sequence<256>());
+    static constexpr std::array<block_writer<Sink>, 16> unlike_all =
+        make_unlike_all_writers<Kernel, Sink>(std::make_index_sequence<16>());
 };
 
 // Pattern 255 with all four corner tests reporting a difference: in every
@@ -286,6 +315,7 @@ template <typename Kernel, typename Sink>
 void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
                  int columns, Sink& sink) {
     const block_writer<Sink>* writers = block_writers<Kernel, Sink>::table.data();
+    const block_writer<Sink>* unlike_all = block_writers<Kernel, Sink>::unlike_all.data();
     const int whole_columns = sink.whole_columns;
     std::uint8_t patterns[CODES_AT_ONCE], infos[CODES_AT_ONCE];
     for (int from = 0; from < columns; from += CODES_AT_ONCE) {
@@ -311,7 +341,8 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
                 }
                 continue;
             }
-            const block_writer<Sink> write = writers[pattern];
+            const block_writer<Sink> write =
+                pattern == EVERY_NEIGHBOUR_DIFFERS ? unlike_all[info] : writers[pattern];
             if (x < whole_columns) {
                 write(nb, x, info, sink.block_at(x), sink.stride);
             } else {

@@ -2,6 +2,7 @@
 // and for a centre that differs from all its neighbours while all four
 // corner tests report a difference; any other neighbourhood, however close,
 // must still get its table's block.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -70,17 +71,34 @@ TEST(hqx_centre_block_test, only_blocks_whose_every_cell_copies_the_centre_are_f
     expect_centre_blocks_only_where_all_differ(hqx::hq4x::kernel::table);
 }
 
-TEST_F(hqx_flat_test, a_centre_unlike_all_neighbours_gets_its_table_block_for_each_alike_corner) {
-    // Neighbours 1..9 row by row, all unlike the black centre: the corner
-    // test of the two edge neighbours made equal reports them alike.
-    constexpr std::uint16_t CENTRE = 0x0000, DIAGONAL = 0xF81F;
-    const std::uint16_t edges[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};  // w2, w4, w6, w8
-    const std::array<int, 2> alike_pairs[] = {{-1, -1}, {1, 0}, {0, 2}, {3, 1}, {2, 3}};
-    for (const auto& pair : alike_pairs) {
-        std::uint16_t e[4] = {edges[0], edges[1], edges[2], edges[3]};
-        if (pair[0] >= 0) e[pair[0]] = e[pair[1]];
+// Edge neighbours w2, w4, w6, w8 from four greys, each alike only to the
+// greys next to it, whose corner tests give `corners` (bit t - 1 for test
+// t reporting a difference); false when the greys cannot.
+bool edges_for_corners(unsigned corners, std::array<std::uint16_t, 4>& edges) {
+    auto grey = [](int level) {
+        const int v = 48 * level;
+        return static_cast<std::uint16_t>((v >> 3) << 11 | (v >> 2) << 5 | (v >> 3));
+    };
+    for (int code = 0; code < 256; ++code) {
+        for (int k = 0; k < 4; ++k) edges[k] = grey(code >> (2 * k) & 3);
+        const auto [w2, w4, w6, w8] = edges;
+        const unsigned found = Diff(w4, w2) | Diff(w2, w6) << 1 | Diff(w8, w4) << 2 | Diff(w6, w8) << 3;
+        if (found == corners) return true;
+    }
+    return false;
+}
+
+TEST_F(hqx_flat_test, a_centre_unlike_all_neighbours_gets_its_table_block_for_every_corner_outcome) {
+    // Neighbours 1..9 row by row, all unlike the white centre.
+    constexpr std::uint16_t CENTRE = 0xFFFF, DIAGONAL = 0xF81F;
+    for (unsigned corners = 0; corners < 16; ++corners) {
+        std::array<std::uint16_t, 4> e{};
+        ASSERT_TRUE(edges_for_corners(corners, e)) << corners;
         const std::vector<std::uint16_t> src = {DIAGONAL, e[0], DIAGONAL, e[1], CENTRE,
                                                 e[2],     DIAGONAL, e[3], DIAGONAL};
+        std::array<std::uint16_t, 10> w{};
+        std::copy(src.begin(), src.end(), w.begin() + 1);
+        ASSERT_EQ(hqx::checks::pattern_of(w), 255u) << corners;
         expect_kernel_matches_table(hqx::hq2x::kernel::table, hq2x_32, src, 3, 3);
         expect_kernel_matches_table(hqx::hq3x::kernel::table, hq3x_32, src, 3, 3);
         expect_kernel_matches_table(hqx::hq4x::kernel::table, hq4x_32, src, 3, 3);
