@@ -20,6 +20,8 @@
 #include <limits>
 #include <utility>
 
+#include <emmintrin.h>
+
 #include "hqx/luts.h"
 #include "hqx/primitives.h"
 #include "hqx/row_pass.h"
@@ -76,7 +78,6 @@ inline void block_codes_plain(const std::uint8_t* above, const std::uint8_t* her
     }
 }
 
-#if defined(__SSE2__)
 // The same for sixteen pixels at once. SSE2 shifts 16-bit lanes only:
 // each byte is masked to its one bit before the shift, which then moves
 // that bit within its own byte.
@@ -116,12 +117,6 @@ inline void block_codes(const std::uint8_t* above, const std::uint8_t* here, int
     for (; i + 16 <= count; i += 16) block_codes_16(above, here, from + i, patterns + i, infos + i);
     block_codes_plain(above, here, from + i, count - i, patterns + i, infos + i);
 }
-#else
-inline void block_codes(const std::uint8_t* above, const std::uint8_t* here, int from, int count,
-                        std::uint8_t* patterns, std::uint8_t* infos) {
-    block_codes_plain(above, here, from, count, patterns, infos);
-}
-#endif
 
 // The neighbourhood of the blocks of one row: rows above, centre and below,
 // from column -1, so that neighbour k of block x is column x + (k - 1) % 3
