@@ -60,24 +60,6 @@ inline constexpr std::array<std::uint64_t, 256> RED = table<red>();
 inline constexpr std::array<std::uint64_t, 256> GREEN = table<green>();
 inline constexpr std::array<std::uint64_t, 256> BLUE = table<blue>();
 
-// The terms of RGB565 colours with their channels' low bits zero (the hq
-// kernels' colours, as LUT16to32 gives them): red and green of the top 11
-// bits summed in one table, blue of the low 5 bits in another.
-constexpr std::array<std::uint64_t, 2048> red_green_of_rgb565() {
-    std::array<std::uint64_t, 2048> t{};
-    for (int i = 0; i < 2048; ++i) t[i] = red((i >> 6) << 3) + green((i & 0x3F) << 2);
-    return t;
-}
-
-constexpr std::array<std::uint64_t, 32> blue_of_rgb565() {
-    std::array<std::uint64_t, 32> t{};
-    for (int i = 0; i < 32; ++i) t[i] = blue(i << 3);
-    return t;
-}
-
-inline constexpr std::array<std::uint64_t, 2048> RED_GREEN_565 = red_green_of_rgb565();
-inline constexpr std::array<std::uint64_t, 32> BLUE_565 = blue_of_rgb565();
-
 }  // namespace rgb32_terms
 
 // The cell of a colour widened to lanes by widen_bytes (red in bits 32..39,
@@ -87,13 +69,6 @@ inline std::uint64_t yc_cell_of_lanes(std::uint64_t lanes) {
     using namespace rgb32_terms;
     return (RED[(lanes >> 32) & 0xFF] + GREEN[(lanes >> 16) & 0xFF] + BLUE[lanes & 0xFF]) ^
            SIGN_BITS;
-}
-
-// The cell of the colour of an RGB565 value, its channels widened with
-// zero low bits: the same as yc_cell_of_lanes of that colour in lanes.
-inline std::uint64_t yc_cell_of_rgb565(std::uint32_t w) {
-    using namespace rgb32_terms;
-    return (RED_GREEN_565[(w >> 5) & 0x7FF] + BLUE_565[w & 0x1F]) ^ SIGN_BITS;
 }
 
 // y, cb and cr of an RGB32 pixel 0x00RRGGBB (the top byte is not read).

@@ -89,24 +89,6 @@ inline void store_packed(unsigned char* bytes, const four_cells& p, std::size_t 
     std::memcpy(bytes + offset, p.words + k, size - offset);
 }
 
-// cells[0..count) into at[0..count), four cells to three word stores.
-// Always inlined: the block writers call it with a constant count, for
-// which it folds into a few stores, and the compiler would otherwise
-// leave it as a call in the largest of them.
-inline __attribute__((always_inline)) void store_cells(PIXEL_YC* at, const std::uint64_t* cells, int count) {
-    auto* bytes = reinterpret_cast<unsigned char*>(at);
-    int k = 0;
-    for (; k + 4 <= count; k += 4)
-        store_packed(bytes + sizeof(PIXEL_YC) * k,
-                     pack_four(cells[k], cells[k + 1], cells[k + 2], cells[k + 3]),
-                     4 * sizeof(PIXEL_YC));
-    const int rest = count - k;
-    if (rest > 0)
-        store_packed(bytes + sizeof(PIXEL_YC) * k,
-                     pack_four(cells[k], rest > 1 ? cells[k + 1] : 0, rest > 2 ? cells[k + 2] : 0, 0),
-                     sizeof(PIXEL_YC) * static_cast<std::size_t>(rest));
-}
-
 // `count` copies of one cell into at[0..count).
 inline void fill_cells(PIXEL_YC* at, std::uint64_t bits, int count) {
     const four_cells p = pack_four(bits, bits, bits, bits);

@@ -185,7 +185,8 @@ inline __m128i cell_lane(__m128i red, __m128i green, __m128i blue, int lane) {
     return term(term(term(sum, red, RED_FIT), green, GREEN_FIT), blue, BLUE_FIT);
 }
 
-// yc_cell_of_rgb565 of eight RGB565 values w[0..8) into cells[0..8).
+// The cells of the colours of eight RGB565 values w[0..8), as
+// yc_cell_of_lanes gives them, into cells[0..8).
 inline void yc_cells_of_eight(const std::uint16_t* w, std::uint64_t* cells) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
     auto field = [](__m128i placed, int mask, const channel_fit& c) {
@@ -243,17 +244,6 @@ void work_out_row(const source_row& values, int columns, int width, Load load) {
         yuv_of_sixteen(row.w + at, row.y + at, row.u + at, row.v + at);
     for (int at = 0; at < used; at += 8) colours_of_eight(row.w + at, row.wide + at);
     Sink::cells_of_rgb565(row.w, row.cell, used);
-}
-
-// The Diff bits of a pixel's RGBtoYUV entry widened to lanes against those
-// of its right neighbour and of the three pixels below it, one at a time:
-// what compare_rows computes for sixteen pixels at once.
-inline unsigned diff_bits_plain(std::uint64_t yuv, std::uint64_t right, std::uint64_t below_left,
-                                std::uint64_t below, std::uint64_t below_right) {
-    return (lanes_differ(yuv, right) != 0 ? DIFF_RIGHT : 0u) |
-           (lanes_differ(yuv, below_left) != 0 ? DIFF_BELOW_LEFT : 0u) |
-           (lanes_differ(yuv, below) != 0 ? DIFF_BELOW : 0u) |
-           (lanes_differ(yuv, below_right) != 0 ? DIFF_BELOW_RIGHT : 0u);
 }
 
 // One plane of sixteen pixels and of their neighbours in one direction.

@@ -126,8 +126,8 @@ TEST_F(hqx_primitives_test, every_primitive_matches_its_weights_on_colour_values
 
 // The row values worked out from RGB565 values alone equal the tables'
 // entries for every value, the Y, U, V bytes tell every two values apart
-// (the flags pass reads equal values off them), and the PIXEL_YC cell, one
-// at a time and eight at a time, equals the cell of the colour in lanes.
+// (the flags pass reads equal values off them), and the PIXEL_YC cells,
+// eight at a time, equal the cells of the colours in lanes.
 TEST_F(hqx_primitives_test, row_values_are_the_tables_entries_for_every_value) {
     std::vector<std::uint16_t> w(65536);
     for (std::uint32_t i = 0; i < 65536; ++i) w[i] = static_cast<std::uint16_t>(i);
@@ -144,8 +144,7 @@ TEST_F(hqx_primitives_test, row_values_are_the_tables_entries_for_every_value) {
         ASSERT_EQ(wide[i], widen_bytes(LUT16to32[i])) << std::hex << i;
         const std::uint32_t entry = std::uint32_t{y[i]} << 16 | std::uint32_t{u[i]} << 8 | v[i];
         ASSERT_EQ(entry, RGBtoYUV[i]) << std::hex << i;
-        ASSERT_EQ(yc_cell_of_rgb565(i), yc_cell_of_lanes(wide[i])) << std::hex << i;
-        ASSERT_EQ(cells[i], yc_cell_of_rgb565(i)) << std::hex << i;
+        ASSERT_EQ(cells[i], yc_cell_of_lanes(wide[i])) << std::hex << i;
         entries.insert(entry);
     }
     EXPECT_EQ(entries.size(), 65536u);
@@ -181,9 +180,12 @@ std::uint16_t near_value(std::uint16_t w, std::mt19937& random) {
 // of the widened table entries.
 unsigned flags_plain(std::uint16_t w, std::uint16_t right, std::uint16_t below_left,
                      std::uint16_t below, std::uint16_t below_right) {
-    auto yuv = [](std::uint16_t value) { return widen_bytes(RGBtoYUV[value]); };
+    auto differs = [w](std::uint16_t other, unsigned bit) {
+        return lanes_differ(widen_bytes(RGBtoYUV[w]), widen_bytes(RGBtoYUV[other])) != 0 ? bit : 0u;
+    };
     return (w == right ? hqx::SAME_RIGHT : 0u) | (w == below ? hqx::SAME_BELOW : 0u) |
-           hqx::diff_bits_plain(yuv(w), yuv(right), yuv(below_left), yuv(below), yuv(below_right));
+           differs(right, hqx::DIFF_RIGHT) | differs(below_left, hqx::DIFF_BELOW_LEFT) |
+           differs(below, hqx::DIFF_BELOW) | differs(below_right, hqx::DIFF_BELOW_RIGHT);
 }
 
 // The flags pass on two worked-out rows of smoothly changing colours, at

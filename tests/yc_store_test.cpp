@@ -24,11 +24,6 @@ struct guarded_run {
     }
 };
 
-PIXEL_YC cell_for(int k) {
-    return {static_cast<short>(100 * k + 1), static_cast<short>(-7 * k - 2048),
-            static_cast<short>(2047 - k)};
-}
-
 TEST(YcStore, BitsRoundTripNegativeValues) {
     const PIXEL_YC p = {4096, -2048, -1};
     EXPECT_TRUE(same(yc_from_bits(yc_bits(p)), p));
@@ -37,18 +32,12 @@ TEST(YcStore, BitsRoundTripNegativeValues) {
 
 TEST(YcStore, RunsOfEveryLengthStayInsideTheRun) {
     for (int count = 0; count <= 13; ++count) {
-        guarded_run stored(count), filled(count);
-        std::vector<std::uint64_t> bits;
-        // The top bytes of every word are junk that must never be stored.
-        for (int k = 0; k < count; ++k) bits.push_back(yc_bits(cell_for(k)) | 0xC3C3ull << 48);
-        store_cells(stored.run(), bits.data(), count);
+        guarded_run filled(count);
+        // The top bytes of the word are junk that must never be stored.
         const PIXEL_YC one = {-3, 2000, -2000};
         fill_cells(filled.run(), yc_bits(one) | 0x9999ull << 48, count);
-        for (int k = 0; k < count; ++k) {
-            EXPECT_TRUE(same(stored.run()[k], cell_for(k))) << "count " << count << " cell " << k;
+        for (int k = 0; k < count; ++k)
             EXPECT_TRUE(same(filled.run()[k], one)) << "count " << count << " cell " << k;
-        }
-        stored.expect_guards_untouched(count);
         filled.expect_guards_untouched(count);
     }
 }
