@@ -124,3 +124,52 @@ void fill_rows(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits, int coun
         default: break;
     }
 }
+
+#if defined(__SSE2__)
+// Eight cells (top two bytes 0), cell(0) to cell(7), as their 48 bytes at
+// each of `rows` rows `row_bytes` apart: three 16-byte stores a row.
+template <typename Cell>
+void store_eight(unsigned char* bytes, std::ptrdiff_t row_bytes, int rows, Cell cell) {
+    const four_cells a = pack_clean_four(cell(0), cell(1), cell(2), cell(3));
+    const four_cells b = pack_clean_four(cell(4), cell(5), cell(6), cell(7));
+    auto pair = [](std::uint64_t low, std::uint64_t high) {
+        return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+    };
+    const __m128i v0 = pair(a.words[0], a.words[1]), v1 = pair(a.words[2], b.words[0]),
+                  v2 = pair(b.words[1], b.words[2]);
+    for (int r = 0; r < rows; ++r) {
+        auto* at = reinterpret_cast<__m128i*>(bytes + r * row_bytes);
+        _mm_storeu_si128(at, v0);
+        _mm_storeu_si128(at + 1, v1);
+        _mm_storeu_si128(at + 2, v2);
+    }
+}
+#endif
+
+// Each cell of cells[0..count) (top two bytes 0) as an N by N block of it,
+// the blocks side by side in N rows `stride` cells apart from `at` on.
+// The rows' cells are packed eight at a time, over as many blocks as make
+// whole groups of eight (lcm(8, N) / N of them), each group stored in
+// every row from the same registers; the last blocks one at a time.
+template <int N>
+void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* cells, int count) {
+    static_assert(N >= 2 && N <= 4, "blocks of 2 to 4 cells a side");
+    auto* bytes = reinterpret_cast<unsigned char*>(at);
+    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
+    int k = 0;
+#if defined(__SSE2__)
+    constexpr int BLOCKS_PER_GROUP = N == 3 ? 8 : 8 / N;
+    constexpr int ROW_CELLS = BLOCKS_PER_GROUP * N;
+    for (; k + BLOCKS_PER_GROUP <= count; k += BLOCKS_PER_GROUP) {
+        unsigned char* first = bytes + sizeof(PIXEL_YC) * N * k;
+        for (int g = 0; g < ROW_CELLS; g += 8)
+            store_eight(first + sizeof(PIXEL_YC) * g, row_bytes, N,
+                        [cells, k, g](int c) { return cells[k + (g + c) / N]; });
+    }
+#endif
+    for (; k < count; ++k) {
+        const four_cells p = pack_clean_four(cells[k], cells[k], cells[k], cells[k]);
+        for (int r = 0; r < N; ++r)
+            store_packed(bytes + r * row_bytes + sizeof(PIXEL_YC) * N * k, p, sizeof(PIXEL_YC) * N);
+    }
+}

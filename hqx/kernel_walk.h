@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -304,48 +305,123 @@ void fill_block(Sink& sink, int x, std::uint64_t cell) {
 // Blocks whose codes are worked out at once.
 constexpr int CODES_AT_ONCE = 128;
 
+// A block needs its writer unless it is flat or a centre block: both are
+// the centre's cell throughout.
+inline bool needs_writer(unsigned pattern, unsigned info) {
+    return (info & FLAT_BLOCK) == 0 && !centre_block(pattern, info);
+}
+
+// Bit i set when the block of codes i of the sixteen from `at` needs its
+// writer.
+inline unsigned writer_bits_16(const std::uint8_t* patterns, const std::uint8_t* infos) {
+    auto load = [](const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    auto bytes = [](unsigned b) { return _mm_set1_epi8(static_cast<char>(b)); };
+    const __m128i pattern = load(patterns), info = load(infos);
+    const __m128i centre = _mm_and_si128(_mm_cmpeq_epi8(pattern, bytes(EVERY_NEIGHBOUR_DIFFERS)),
+                                         _mm_cmpeq_epi8(info, bytes(EVERY_CORNER_DIFFERS)));
+    const __m128i flat = _mm_cmpeq_epi8(_mm_and_si128(info, bytes(FLAT_BLOCK)), bytes(FLAT_BLOCK));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(centre, flat))) & 0xFFFFu;
+}
+
+// Bit i set when the block of codes i of the `count` (at most 16) from
+// `at` needs its writer.
+inline unsigned writer_bits(const std::uint8_t* patterns, const std::uint8_t* infos, int count) {
+    if (count == 16) return writer_bits_16(patterns, infos);
+    unsigned bits = 0;
+    for (int i = 0; i < count; ++i)
+        if (needs_writer(patterns[i], infos[i])) bits |= 1u << i;
+    return bits;
+}
+
+// The writer of a block that needs one, into rows `stride` cells apart.
+template <typename Kernel, typename Sink>
+void write_block_of(const window& nb, int x, unsigned pattern, unsigned info,
+                    typename Sink::cell_type* out, std::ptrdiff_t stride) {
+    const block_writer<Sink> write = pattern == EVERY_NEIGHBOUR_DIFFERS
+                                         ? block_writers<Kernel, Sink>::unlike_all[info]
+                                         : block_writers<Kernel, Sink>::table[pattern];
+    write(nb, x, info, out, stride);
+}
+
+// Blocks of columns from .. end - 1, codes from column `from` on, one at a
+// time: runs of flat blocks in one go, centre blocks filled with the
+// centre's cell, the others by their writers. A block cut by the capacity
+// is made whole aside and stored cut.
+template <typename Kernel, typename Sink>
+void walk_each_block(const window& nb, const std::uint8_t* patterns, const std::uint8_t* infos,
+                     int from, int x, int end, Sink& sink) {
+    const int whole_columns = sink.whole_columns;
+    for (; x < end; ++x) {
+        const unsigned info = infos[x - from];
+        if ((info & FLAT_BLOCK) != 0) {
+            const int run_end = flat_run_end(infos, from, x, end);
+            sink.flat_run(x, run_end - x, nb.cell[1][x + 1]);
+            x = run_end - 1;
+            continue;
+        }
+        // Without FLAT_BLOCK the info is the corner tests alone.
+        const unsigned pattern = patterns[x - from];
+        if (centre_block(pattern, info)) {
+            const std::uint64_t cell = nb.cell[1][x + 1];
+            if (x < whole_columns) {
+                fill_block<Kernel::N>(sink, x, cell);
+            } else {
+                sink.flat_run(x, 1, cell);
+            }
+            continue;
+        }
+        if (x < whole_columns) {
+            write_block_of<Kernel, Sink>(nb, x, pattern, info, sink.block_at(x), sink.stride);
+        } else {
+            typename Sink::cell_type block[Kernel::N * Kernel::N];
+            write_block_of<Kernel, Sink>(nb, x, pattern, info, block, Kernel::N);
+            sink.store_cut(x, block);
+        }
+    }
+}
+
+#ifndef MAX_WRITERS
+#define MAX_WRITERS 16
+#endif
+
+// Whole blocks of columns at .. at + count - 1 (at most 16), codes from
+// column `from` on, whose blocks that need writers are the bits of
+// `writers`: every block stored as the centre's cell, as the row's cells
+// replicated, then those blocks overwritten by their writers, without a
+// branch per block.
+template <typename Kernel, typename Sink>
+void replicate_then_write(const window& nb, const std::uint8_t* patterns,
+                          const std::uint8_t* infos, int from, int at, int count,
+                          unsigned writers, Sink& sink) {
+    sink.replicate_cells(at, count, nb.cell[1] + at + 1);
+    for (; writers != 0; writers &= writers - 1) {
+        const int x = at + std::countr_zero(writers);
+        write_block_of<Kernel, Sink>(nb, x, patterns[x - from], infos[x - from], sink.block_at(x),
+                                     sink.stride);
+    }
+}
+
 // One row of blocks: `above` and `here` are the flags of the rows around it.
-// A block cut by the capacity is made whole aside and stored cut.
 template <typename Kernel, typename Sink>
 void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
                  int columns, Sink& sink) {
-    const block_writer<Sink>* writers = block_writers<Kernel, Sink>::table.data();
-    const block_writer<Sink>* unlike_all = block_writers<Kernel, Sink>::unlike_all.data();
-    const int whole_columns = sink.whole_columns;
     std::uint8_t patterns[CODES_AT_ONCE], infos[CODES_AT_ONCE];
     for (int from = 0; from < columns; from += CODES_AT_ONCE) {
         const int end = std::min(columns, from + CODES_AT_ONCE);
         block_codes(above, here, from + ROW_PAD, end - from, patterns, infos);
-        for (int x = from; x < end; ++x) {
-            const unsigned info = infos[x - from];
-            if ((info & FLAT_BLOCK) != 0) {
-                // A run of blocks of one colour is stored in one go.
-                const int run_end = flat_run_end(infos, from, x, end);
-                sink.flat_run(x, run_end - x, nb.cell[1][x + 1]);
-                x = run_end - 1;
-                continue;
-            }
-            // Without FLAT_BLOCK the info is the corner tests alone.
-            const unsigned pattern = patterns[x - from];
-            if (centre_block(pattern, info)) {
-                const std::uint64_t cell = nb.cell[1][x + 1];
-                if (x < whole_columns) {
-                    fill_block<Kernel::N>(sink, x, cell);
-                } else {
-                    sink.flat_run(x, 1, cell);
-                }
-                continue;
-            }
-            const block_writer<Sink> write =
-                pattern == EVERY_NEIGHBOUR_DIFFERS ? unlike_all[info] : writers[pattern];
-            if (x < whole_columns) {
-                write(nb, x, info, sink.block_at(x), sink.stride);
+        const int whole_end = std::clamp(sink.whole_columns, from, end);
+        for (int at = from; at < whole_end; at += 16) {
+            const int count = std::min(16, whole_end - at);
+            const unsigned writers = writer_bits(patterns + (at - from), infos + (at - from), count);
+            if (std::popcount(writers) <= MAX_WRITERS) {
+                replicate_then_write<Kernel>(nb, patterns, infos, from, at, count, writers, sink);
             } else {
-                typename Sink::cell_type block[Kernel::N * Kernel::N];
-                write(nb, x, info, block, Kernel::N);
-                sink.store_cut(x, block);
+                walk_each_block<Kernel>(nb, patterns, infos, from, at, at + count, sink);
             }
         }
+        walk_each_block<Kernel>(nb, patterns, infos, from, whole_end, end, sink);
     }
 }
 
@@ -360,7 +436,9 @@ inline window window_of(const source_row& above, const source_row& row, const so
 // edges the edge row stands in. load(y, w, count) stores the first `count`
 // RGB565 values of picture row y at w[0..count); sink.start_row(j) comes
 // before the blocks of row j; sink.flat_run(x, count, cell) stores `count`
-// blocks of one cell from column x; other blocks go straight to
+// blocks of one cell from column x; sink.replicate_cells(x, count, cells)
+// stores whole blocks x .. x + count - 1, each of one cell of
+// cells[0..count); other blocks go straight to
 // sink.block_at(x) for x < sink.whole_columns (set by start_row), else
 // through sink.store_cut(x, cells).
 template <typename Kernel, typename Sink, typename Load>
@@ -413,6 +491,11 @@ struct rgb32_blocks {
     void flat_run(int x, int count, std::uint64_t cell) {
         for (int r = 0; r < N; ++r)
             std::fill_n(block_at(x) + r * stride, N * count, static_cast<std::uint32_t>(cell));
+    }
+    void replicate_cells(int x, int count, const std::uint64_t* cells) {
+        for (int r = 0; r < N; ++r)
+            for (int k = 0; k < count; ++k)
+                std::fill_n(block_at(x + k) + r * stride, N, static_cast<std::uint32_t>(cells[k]));
     }
 };
 

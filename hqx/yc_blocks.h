@@ -61,6 +61,9 @@ struct yc_blocks {
         }
         for (int r = 0; r < rows; ++r) fill_cells(block_at(x) + r * stride, cell, cells);
     }
+    void replicate_cells(int x, int count, const std::uint64_t* cells) {
+        replicate_blocks<N>(block_at(x), stride, cells, count);
+    }
     void store_cut(int x, const PIXEL_YC* block) {
         for (int r = 0; r < rows; ++r)
             std::copy(block + r * N, block + r * N + columns_of(x), block_at(x) + r * stride);

@@ -61,4 +61,32 @@ TEST(YcStore, RunsFilledInSeveralRowsStayInsideEachRow) {
     }
 }
 
+// Replicated blocks: each cell an N by N block, side by side from the
+// first row's start, with every cell around the blocks kept, for counts
+// around the groups of whole 16-byte stores.
+template <int N>
+void expect_blocks_replicated() {
+    for (int count = 0; count <= 19; ++count) {
+        const int stride = N * count + 2 * GUARD;
+        std::vector<PIXEL_YC> image(static_cast<std::size_t>((N + 2) * stride), GUARD_CELL);
+        std::vector<PIXEL_YC> expected = image;
+        std::vector<std::uint64_t> cells;
+        for (int k = 0; k < count; ++k) {
+            const PIXEL_YC one = {short(100 * k - 700), short(-37 * k), short(k * k)};
+            cells.push_back(yc_bits(one));
+            for (int r = 1; r <= N; ++r)
+                for (int i = 0; i < N; ++i) expected[r * stride + GUARD + N * k + i] = one;
+        }
+        replicate_blocks<N>(image.data() + stride + GUARD, stride, cells.data(), count);
+        for (std::size_t at = 0; at < image.size(); ++at)
+            ASSERT_TRUE(same(image[at], expected[at])) << N << "x, count " << count << ", cell " << at;
+    }
+}
+
+TEST(YcStore, ReplicatedBlocksAreEachCellAndNothingAround) {
+    expect_blocks_replicated<2>();
+    expect_blocks_replicated<3>();
+    expect_blocks_replicated<4>();
+}
+
 }  // namespace
