@@ -348,10 +348,13 @@ void write_block_of(const window& nb, int x, unsigned pattern, unsigned info,
 // Blocks of columns from .. end - 1, codes from column `from` on, one at a
 // time: runs of flat blocks in one go, centre blocks filled with the
 // centre's cell, the others by their writers. A block cut by the capacity
-// is made whole aside and stored cut.
+// is made whole aside and stored cut. Inlined: as a call, its loop ran
+// more instructions per block.
 template <typename Kernel, typename Sink>
-void walk_each_block(const window& nb, const std::uint8_t* patterns, const std::uint8_t* infos,
-                     int from, int x, int end, Sink& sink) {
+inline __attribute__((always_inline)) void walk_each_block(const window& nb,
+                                                           const std::uint8_t* patterns,
+                                                           const std::uint8_t* infos, int from,
+                                                           int x, int end, Sink& sink) {
     const int whole_columns = sink.whole_columns;
     for (; x < end; ++x) {
         const unsigned info = infos[x - from];
@@ -382,26 +385,29 @@ void walk_each_block(const window& nb, const std::uint8_t* patterns, const std::
     }
 }
 
-#ifndef MAX_WRITERS
-#define MAX_WRITERS 16
-#endif
-
 // Whole blocks of columns at .. at + count - 1 (at most 16), codes from
-// column `from` on, whose blocks that need writers are the bits of
-// `writers`: every block stored as the centre's cell, as the row's cells
-// replicated, then those blocks overwritten by their writers, without a
-// branch per block.
+// column `from` on: every block stored as the centre's cell, as the row's
+// cells replicated, then the blocks that need writers overwritten by them,
+// found from their bits without a branch per block.
 template <typename Kernel, typename Sink>
 void replicate_then_write(const window& nb, const std::uint8_t* patterns,
-                          const std::uint8_t* infos, int from, int at, int count,
-                          unsigned writers, Sink& sink) {
+                          const std::uint8_t* infos, int from, int at, int count, Sink& sink) {
     sink.replicate_cells(at, count, nb.cell[1] + at + 1);
-    for (; writers != 0; writers &= writers - 1) {
+    for (unsigned writers = writer_bits(patterns + (at - from), infos + (at - from), count);
+         writers != 0; writers &= writers - 1) {
         const int x = at + std::countr_zero(writers);
         write_block_of<Kernel, Sink>(nb, x, patterns[x - from], infos[x - from], sink.block_at(x),
                                      sink.stride);
     }
 }
+
+// Kernels whose whole blocks are replicated before their writers run. At
+// 4x the blocks are stored one at a time: there the stores bound the time,
+// and writing a writer's block twice measured slower on both benchmark
+// sources; at 2x and 3x replicating is faster on noise, where the branch
+// per block mispredicts, and as fast on the sprite.
+template <int N>
+constexpr bool replicates_whole_blocks = N < 4;
 
 // One row of blocks: `above` and `here` are the flags of the rows around it.
 template <typename Kernel, typename Sink>
@@ -411,17 +417,15 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
     for (int from = 0; from < columns; from += CODES_AT_ONCE) {
         const int end = std::min(columns, from + CODES_AT_ONCE);
         block_codes(above, here, from + ROW_PAD, end - from, patterns, infos);
-        const int whole_end = std::clamp(sink.whole_columns, from, end);
-        for (int at = from; at < whole_end; at += 16) {
-            const int count = std::min(16, whole_end - at);
-            const unsigned writers = writer_bits(patterns + (at - from), infos + (at - from), count);
-            if (std::popcount(writers) <= MAX_WRITERS) {
-                replicate_then_write<Kernel>(nb, patterns, infos, from, at, count, writers, sink);
-            } else {
-                walk_each_block<Kernel>(nb, patterns, infos, from, at, at + count, sink);
-            }
+        int x = from;
+        if constexpr (replicates_whole_blocks<Kernel::N>) {
+            const int whole_end = std::clamp(sink.whole_columns, from, end);
+            for (; x < whole_end; x += 16)
+                replicate_then_write<Kernel>(nb, patterns, infos, from, x, std::min(16, whole_end - x),
+                                             sink);
+            x = whole_end;
         }
-        walk_each_block<Kernel>(nb, patterns, infos, from, whole_end, end, sink);
+        walk_each_block<Kernel>(nb, patterns, infos, from, x, end, sink);
     }
 }
 
