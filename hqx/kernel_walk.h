@@ -22,6 +22,7 @@
 
 #include <emmintrin.h>
 
+#include "hqx/block_memo.h"
 #include "hqx/luts.h"
 #include "hqx/primitives.h"
 #include "hqx/row_pass.h"
@@ -124,9 +125,13 @@ inline void block_codes(const std::uint8_t* above, const std::uint8_t* here, int
 struct window {
     const std::uint64_t* wide[3];
     const std::uint64_t* cell[3];
+    const std::uint16_t* w[3];
 
     std::uint64_t wide_of(int k, int x) const { return wide[(k - 1) / 3][x + (k - 1) % 3]; }
     std::uint64_t cell_of(int k, int x) const { return cell[(k - 1) / 3][x + (k - 1) % 3]; }
+    memo_key key_of(int x) const {
+        return {{memo_row(w[0] + x), memo_row(w[1] + x), memo_row(w[2] + x)}};
+    }
 };
 
 constexpr lane_weights weights_of(primitive op) {
@@ -301,14 +306,27 @@ void fill_block(Sink& sink, int x, std::uint64_t cell) {
     for (int r = 0; r < N; ++r) Sink::template store_row<N>(sink.block_at(x) + r * sink.stride, cells);
 }
 
+// A whole block of N rows of N cells into the image.
+template <int N, typename Sink>
+void copy_block(Sink& sink, int x, const typename Sink::cell_type* cells) {
+    for (int r = 0; r < N; ++r)
+        std::memcpy(sink.block_at(x) + r * sink.stride, cells + r * N,
+                    N * sizeof(typename Sink::cell_type));
+}
+
 // Blocks whose codes are worked out at once.
 constexpr int CODES_AT_ONCE = 128;
 
+template <typename Kernel, typename Sink>
+using memo_of = block_memo<typename Sink::cell_type, Kernel::N>;
+
 // One row of blocks: `above` and `here` are the flags of the rows around it.
-// A block cut by the capacity is made whole aside and stored cut.
+// A block cut by the capacity is made whole aside and stored cut. Whole
+// blocks other than pattern 255's come from the memo while it is in use:
+// pattern 255 is noise, where blocks seldom repeat.
 template <typename Kernel, typename Sink>
 void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
-                 int columns, Sink& sink) {
+                 int columns, memo_of<Kernel, Sink>& memo, Sink& sink) {
     const block_writer<Sink>* writers = block_writers<Kernel, Sink>::table.data();
     const block_writer<Sink>* unlike_all = block_writers<Kernel, Sink>::unlike_all.data();
     const int whole_columns = sink.whole_columns;
@@ -338,12 +356,17 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
             }
             const block_writer<Sink> write =
                 pattern == EVERY_NEIGHBOUR_DIFFERS ? unlike_all[info] : writers[pattern];
-            if (x < whole_columns) {
-                write(nb, x, info, sink.block_at(x), sink.stride);
-            } else {
+            if (x >= whole_columns) {
                 typename Sink::cell_type block[Kernel::N * Kernel::N];
                 write(nb, x, info, block, Kernel::N);
                 sink.store_cut(x, block);
+            } else if (pattern == EVERY_NEIGHBOUR_DIFFERS || !memo.in_use()) {
+                write(nb, x, info, sink.block_at(x), sink.stride);
+            } else {
+                auto write_aside = [&](typename Sink::cell_type* cells) {
+                    write(nb, x, info, cells, Kernel::N);
+                };
+                copy_block<Kernel::N>(sink, x, memo.block(nb.key_of(x), write_aside));
             }
         }
     }
@@ -352,7 +375,8 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
 inline window window_of(const source_row& above, const source_row& row, const source_row& below) {
     constexpr int FROM = ROW_PAD - 1;
     return {{above.wide + FROM, row.wide + FROM, below.wide + FROM},
-            {above.cell + FROM, row.cell + FROM, below.cell + FROM}};
+            {above.cell + FROM, row.cell + FROM, below.cell + FROM},
+            {above.w + FROM, row.w + FROM, below.w + FROM}};
 }
 
 // The walk over `rows` rows of `columns` blocks of a picture `width` by
@@ -374,6 +398,7 @@ void walk_picture(const walk_rows& s, int width, int height, int columns, int ro
     };
     // Picture row y lives in slot (y + 3) % 3, row -1 in slot 2.
     auto slot_of = [](int y) { return (y + 3) % 3; };
+    memo_of<Kernel, Sink> memo(s.memo);
     work_out(slot_of(-1), -1);
     work_out(slot_of(0), 0);
     compare_rows(s.rows[slot_of(-1)], s.rows[slot_of(0)], s.flags[0], columns);
@@ -383,9 +408,10 @@ void walk_picture(const walk_rows& s, int width, int height, int columns, int ro
         work_out(slot_of(j + 1), j + 1);
         compare_rows(s.rows[slot_of(j)], s.rows[slot_of(j + 1)], here, columns);
         sink.start_row(j);
+        memo.start_row(j);
         walk_blocks<Kernel>(window_of(s.rows[slot_of(j - 1)], s.rows[slot_of(j)],
                                       s.rows[slot_of(j + 1)]),
-                            above, here, columns, sink);
+                            above, here, columns, memo, sink);
     }
 }
 
