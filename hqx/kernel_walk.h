@@ -23,6 +23,7 @@
 
 #include <emmintrin.h>
 
+#include "hqx/block_memo.h"
 #include "hqx/luts.h"
 #include "hqx/primitives.h"
 #include "hqx/row_pass.h"
@@ -125,9 +126,13 @@ inline void block_codes(const std::uint8_t* above, const std::uint8_t* here, int
 struct window {
     const std::uint64_t* wide[3];
     const std::uint64_t* cell[3];
+    const std::uint16_t* w[3];
 
     std::uint64_t wide_of(int k, int x) const { return wide[(k - 1) / 3][x + (k - 1) % 3]; }
     std::uint64_t cell_of(int k, int x) const { return cell[(k - 1) / 3][x + (k - 1) % 3]; }
+    memo_key key_of(int x) const {
+        return {{memo_row(w[0] + x), memo_row(w[1] + x), memo_row(w[2] + x)}};
+    }
 };
 
 constexpr lane_weights weights_of(primitive op) {
@@ -302,8 +307,19 @@ void fill_block(Sink& sink, int x, std::uint64_t cell) {
     for (int r = 0; r < N; ++r) Sink::template store_row<N>(sink.block_at(x) + r * sink.stride, cells);
 }
 
+// A whole block of N rows of N cells into the image.
+template <int N, typename Sink>
+void copy_block(Sink& sink, int x, const typename Sink::cell_type* cells) {
+    for (int r = 0; r < N; ++r)
+        std::memcpy(sink.block_at(x) + r * sink.stride, cells + r * N,
+                    N * sizeof(typename Sink::cell_type));
+}
+
 // Blocks whose codes are worked out at once.
 constexpr int CODES_AT_ONCE = 128;
+
+template <typename Kernel, typename Sink>
+using memo_of = block_memo<typename Sink::cell_type, Kernel::N>;
 
 // A block needs its writer unless it is flat or a centre block: both are
 // the centre's cell throughout.
@@ -345,6 +361,22 @@ void write_block_of(const window& nb, int x, unsigned pattern, unsigned info,
     write(nb, x, info, out, stride);
 }
 
+// A whole block that needs its writer. Blocks other than pattern 255's
+// come from the memo while it is in use: pattern 255 is noise, where blocks
+// seldom repeat.
+template <typename Kernel, typename Sink>
+void write_whole_block(const window& nb, int x, unsigned pattern, unsigned info,
+                       memo_of<Kernel, Sink>& memo, Sink& sink) {
+    if (pattern == EVERY_NEIGHBOUR_DIFFERS || !memo.in_use()) {
+        write_block_of<Kernel, Sink>(nb, x, pattern, info, sink.block_at(x), sink.stride);
+        return;
+    }
+    auto write_aside = [&](typename Sink::cell_type* cells) {
+        write_block_of<Kernel, Sink>(nb, x, pattern, info, cells, Kernel::N);
+    };
+    copy_block<Kernel::N>(sink, x, memo.block(nb.key_of(x), write_aside));
+}
+
 // Blocks of columns from .. end - 1, codes from column `from` on, one at a
 // time: runs of flat blocks in one go, centre blocks filled with the
 // centre's cell, the others by their writers. A block cut by the capacity
@@ -354,7 +386,9 @@ template <typename Kernel, typename Sink>
 inline __attribute__((always_inline)) void walk_each_block(const window& nb,
                                                            const std::uint8_t* patterns,
                                                            const std::uint8_t* infos, int from,
-                                                           int x, int end, Sink& sink) {
+                                                           int x, int end,
+                                                           memo_of<Kernel, Sink>& memo,
+                                                           Sink& sink) {
     const int whole_columns = sink.whole_columns;
     for (; x < end; ++x) {
         const unsigned info = infos[x - from];
@@ -376,7 +410,7 @@ inline __attribute__((always_inline)) void walk_each_block(const window& nb,
             continue;
         }
         if (x < whole_columns) {
-            write_block_of<Kernel, Sink>(nb, x, pattern, info, sink.block_at(x), sink.stride);
+            write_whole_block<Kernel>(nb, x, pattern, info, memo, sink);
         } else {
             typename Sink::cell_type block[Kernel::N * Kernel::N];
             write_block_of<Kernel, Sink>(nb, x, pattern, info, block, Kernel::N);
@@ -391,13 +425,13 @@ inline __attribute__((always_inline)) void walk_each_block(const window& nb,
 // found from their bits without a branch per block.
 template <typename Kernel, typename Sink>
 void replicate_then_write(const window& nb, const std::uint8_t* patterns,
-                          const std::uint8_t* infos, int from, int at, int count, Sink& sink) {
+                          const std::uint8_t* infos, int from, int at, int count,
+                          memo_of<Kernel, Sink>& memo, Sink& sink) {
     sink.replicate_cells(at, count, nb.cell[1] + at + 1);
     for (unsigned writers = writer_bits(patterns + (at - from), infos + (at - from), count);
          writers != 0; writers &= writers - 1) {
         const int x = at + std::countr_zero(writers);
-        write_block_of<Kernel, Sink>(nb, x, patterns[x - from], infos[x - from], sink.block_at(x),
-                                     sink.stride);
+        write_whole_block<Kernel>(nb, x, patterns[x - from], infos[x - from], memo, sink);
     }
 }
 
@@ -412,7 +446,7 @@ constexpr bool replicates_whole_blocks = N < 4;
 // One row of blocks: `above` and `here` are the flags of the rows around it.
 template <typename Kernel, typename Sink>
 void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
-                 int columns, Sink& sink) {
+                 int columns, memo_of<Kernel, Sink>& memo, Sink& sink) {
     std::uint8_t patterns[CODES_AT_ONCE], infos[CODES_AT_ONCE];
     for (int from = 0; from < columns; from += CODES_AT_ONCE) {
         const int end = std::min(columns, from + CODES_AT_ONCE);
@@ -422,17 +456,18 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
             const int whole_end = std::clamp(sink.whole_columns, from, end);
             for (; x < whole_end; x += 16)
                 replicate_then_write<Kernel>(nb, patterns, infos, from, x, std::min(16, whole_end - x),
-                                             sink);
+                                             memo, sink);
             x = whole_end;
         }
-        walk_each_block<Kernel>(nb, patterns, infos, from, x, end, sink);
+        walk_each_block<Kernel>(nb, patterns, infos, from, x, end, memo, sink);
     }
 }
 
 inline window window_of(const source_row& above, const source_row& row, const source_row& below) {
     constexpr int FROM = ROW_PAD - 1;
     return {{above.wide + FROM, row.wide + FROM, below.wide + FROM},
-            {above.cell + FROM, row.cell + FROM, below.cell + FROM}};
+            {above.cell + FROM, row.cell + FROM, below.cell + FROM},
+            {above.w + FROM, row.w + FROM, below.w + FROM}};
 }
 
 // The walk over `rows` rows of `columns` blocks of a picture `width` by
@@ -456,6 +491,7 @@ void walk_picture(const walk_rows& s, int width, int height, int columns, int ro
     };
     // Picture row y lives in slot (y + 3) % 3, row -1 in slot 2.
     auto slot_of = [](int y) { return (y + 3) % 3; };
+    memo_of<Kernel, Sink> memo(s.memo);
     work_out(slot_of(-1), -1);
     work_out(slot_of(0), 0);
     compare_rows(s.rows[slot_of(-1)], s.rows[slot_of(0)], s.flags[0], columns);
@@ -465,9 +501,10 @@ void walk_picture(const walk_rows& s, int width, int height, int columns, int ro
         work_out(slot_of(j + 1), j + 1);
         compare_rows(s.rows[slot_of(j)], s.rows[slot_of(j + 1)], here, columns);
         sink.start_row(j);
+        memo.start_row(j);
         walk_blocks<Kernel>(window_of(s.rows[slot_of(j - 1)], s.rows[slot_of(j)],
                                       s.rows[slot_of(j + 1)]),
-                            above, here, columns, sink);
+                            above, here, columns, memo, sink);
     }
 }
 

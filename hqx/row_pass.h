@@ -15,6 +15,7 @@
 #include "color/rgb32_terms.h"
 #include "host/filter_api.h"
 #include "host/image_size.h"
+#include "hqx/block_memo.h"
 #include "hqx/primitives.h"
 
 namespace hqx {
@@ -49,11 +50,12 @@ constexpr unsigned DIFF_BELOW_LEFT = 0x20;
 constexpr unsigned DIFF_BELOW = 0x40;
 constexpr unsigned DIFF_BELOW_RIGHT = 0x80;
 
-// Three source rows and two rows of flags: the walk's whole working memory,
-// carved from one block.
+// Three source rows, two rows of flags and the memo of written blocks: the
+// walk's whole working memory, carved from one block.
 struct walk_rows {
     source_row rows[3];
     std::uint8_t* flags[2];
+    void* memo;  // MEMO_BYTES
 };
 
 constexpr std::size_t BYTES_PER_COLUMN =
@@ -71,11 +73,16 @@ inline std::int64_t row_length(int columns) {
     return ((used + ROW_STEP - 1) / ROW_STEP + 1) * ROW_STEP;
 }
 
-// The size of the working memory for rows of `columns` blocks; false when it
-// cannot be represented.
+// The size of the walk's working memory for rows of `columns` blocks, the
+// memo included; false when it cannot be represented.
 inline bool walk_rows_bytes(int columns, std::size_t* bytes) {
     if (columns < 0 || row_length(columns) > std::numeric_limits<int>::max()) return false;
-    return image_bytes(row_length(columns), 1, BYTES_PER_COLUMN, bytes);
+    std::size_t rows = 0;
+    if (!image_bytes(row_length(columns), 1, BYTES_PER_COLUMN, &rows) ||
+        rows > std::numeric_limits<std::size_t>::max() - MEMO_BYTES)
+        return false;
+    *bytes = rows + MEMO_BYTES;
+    return true;
 }
 
 // `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit values.
@@ -102,6 +109,9 @@ inline walk_rows carve_walk_rows(void* memory, int columns) {
     }
     s.flags[0] = bytes;
     s.flags[1] = bytes + length;
+    // Every length so far is a multiple of 16 bytes, so that the memo stays
+    // aligned.
+    s.memo = bytes + 2 * length;
     return s;
 }
 

@@ -29,10 +29,21 @@ void whole_frame_reference(const PIXEL_YC* src, PIXEL_YC* dst, int w, int h, int
     rgb32_to_yc(rgb32.data(), dst, n * w, n * h, n * w, n * h, max_w, max_h);
 }
 
-class hqx_pipeline_test : public module_test_base {};
-
 struct frame_case {
     int n, w, h, max_w, max_h;
+};
+
+class hqx_pipeline_test : public module_test_base {
+protected:
+    template <typename Picture>
+    void expect_whole_frame_result(const frame_case& c, Picture picture) {
+        set_picture(c.w, c.h, c.max_w, c.max_h, picture);
+        std::vector<PIXEL_YC> expected(host.buffer_b);
+        whole_frame_reference(host.info.ycp_edit, expected.data(), c.w, c.h, c.max_w, c.max_h, c.n);
+        ASSERT_EQ(hqx_frame(host.info.ycp_edit, host.info.ycp_temp, &host.info, c.n), 1);
+        ASSERT_EQ(host.buffer_b, expected) << c.n << "x on " << c.w << "x" << c.h << " in "
+                                           << c.max_w << "x" << c.max_h;
+    }
 };
 
 TEST_F(hqx_pipeline_test, frames_give_the_whole_frame_result_bit_for_bit) {
@@ -45,17 +56,29 @@ TEST_F(hqx_pipeline_test, frames_give_the_whole_frame_result_bit_for_bit) {
     unsigned seed = 7;
     for (const frame_case& c : cases) {
         // Noise over a few colours, so that flat areas and edges both occur.
-        set_picture(c.w, c.h, c.max_w, c.max_h, [&seed](int, int) {
+        expect_whole_frame_result(c, [&seed](int, int) {
             seed = seed * 1103515245u + 12345u;
             const unsigned v = seed >> 16;
             return (v & 3) == 0 ? PIXEL_YC{short(v & 4095), short((v >> 3) % 4096 - 2048), short(v % 4096 - 2048)}
                                 : PIXEL_YC{short(1000 * (v & 3)), 0, 0};
         });
-        std::vector<PIXEL_YC> expected(host.buffer_b);
-        whole_frame_reference(host.info.ycp_edit, expected.data(), c.w, c.h, c.max_w, c.max_h, c.n);
-        ASSERT_EQ(hqx_frame(host.info.ycp_edit, host.info.ycp_temp, &host.info, c.n), 1);
-        ASSERT_EQ(host.buffer_b, expected) << c.n << "x on " << c.w << "x" << c.h << " in "
-                                           << c.max_w << "x" << c.max_h;
+    }
+}
+
+// Pictures of two or three greys repeat most neighbourhoods many times,
+// and most others differ from one seen before in a single pixel; with
+// three greys there are more neighbourhoods than the frame keeps blocks
+// of, so that blocks also replace one another. Any pixel of the
+// neighbourhood that a reused block did not depend on shows here.
+TEST_F(hqx_pipeline_test, repeated_neighbourhoods_give_the_whole_frame_result) {
+    for (int n = 2; n <= 4; ++n) {
+        for (unsigned greys = 2; greys <= 3; ++greys) {
+            unsigned seed = n * 10 + greys;
+            expect_whole_frame_result({n, 160, 120, 160 * n, 120 * n}, [&](int, int) {
+                seed = seed * 1103515245u + 12345u;
+                return PIXEL_YC{short(2000 * ((seed >> 16) % greys)), 0, 0};
+            });
+        }
     }
 }
 
