@@ -100,6 +100,16 @@ inline void fill_cells(PIXEL_YC* at, std::uint64_t bits, int count) {
                      sizeof(PIXEL_YC) * static_cast<std::size_t>(count - k));
 }
 
+// An N by N block of one cell (top two bytes 0) in N rows `stride` cells
+// apart, the cell packed once for all rows.
+template <int N>
+inline void fill_square(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits) {
+    const four_cells p = pack_clean_four(bits, bits, bits, bits);
+    auto* bytes = reinterpret_cast<unsigned char*>(at);
+    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
+    for (int r = 0; r < N; ++r) store_packed(bytes + r * row_bytes, p, sizeof(PIXEL_YC) * N);
+}
+
 // `count` copies of one cell into each of ROWS rows `stride` cells apart,
 // four cells of every row at a time: the loop's end is met once for all
 // rows.

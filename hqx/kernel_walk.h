@@ -299,14 +299,6 @@ inline int flat_run_end(const std::uint8_t* infos, int from, int x, int end) {
     return next;
 }
 
-// A whole block of one cell, its rows stored as a writer stores them.
-template <int N, typename Sink>
-void fill_block(Sink& sink, int x, std::uint64_t cell) {
-    std::uint64_t cells[N];
-    std::fill_n(cells, N, cell);
-    for (int r = 0; r < N; ++r) Sink::template store_row<N>(sink.block_at(x) + r * sink.stride, cells);
-}
-
 // A whole block of N rows of N cells into the image.
 template <int N, typename Sink>
 void copy_block(Sink& sink, int x, const typename Sink::cell_type* cells) {
@@ -403,7 +395,7 @@ inline __attribute__((always_inline)) void walk_each_block(const window& nb,
         if (centre_block(pattern, info)) {
             const std::uint64_t cell = nb.cell[1][x + 1];
             if (x < whole_columns) {
-                fill_block<Kernel::N>(sink, x, cell);
+                sink.fill_block(x, cell);
             } else {
                 sink.flat_run(x, 1, cell);
             }
@@ -475,7 +467,8 @@ inline window window_of(const source_row& above, const source_row& row, const so
 // edges the edge row stands in. load(y, w, count) stores the first `count`
 // RGB565 values of picture row y at w[0..count); sink.start_row(j) comes
 // before the blocks of row j; sink.flat_run(x, count, cell) stores `count`
-// blocks of one cell from column x; sink.replicate_cells(x, count, cells)
+// blocks of one cell from column x; sink.fill_block(x, cell) stores the
+// whole block x of one cell; sink.replicate_cells(x, count, cells)
 // stores whole blocks x .. x + count - 1, each of one cell of
 // cells[0..count); other blocks go straight to
 // sink.block_at(x) for x < sink.whole_columns (set by start_row), else
@@ -533,6 +526,7 @@ struct rgb32_blocks {
         for (int r = 0; r < N; ++r)
             std::fill_n(block_at(x) + r * stride, N * count, static_cast<std::uint32_t>(cell));
     }
+    void fill_block(int x, std::uint64_t cell) { flat_run(x, 1, cell); }
     void replicate_cells(int x, int count, const std::uint64_t* cells) {
         for (int r = 0; r < N; ++r)
             for (int k = 0; k < count; ++k)

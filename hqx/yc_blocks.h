@@ -61,6 +61,8 @@ struct yc_blocks {
         }
         for (int r = 0; r < rows; ++r) fill_cells(block_at(x) + r * stride, cell, cells);
     }
+    // A whole block of one cell, packed once for all its rows.
+    void fill_block(int x, std::uint64_t cell) { fill_square<N>(block_at(x), stride, cell); }
     void replicate_cells(int x, int count, const std::uint64_t* cells) {
         replicate_blocks<N>(block_at(x), stride, cells, count);
     }
