@@ -299,12 +299,18 @@ inline int flat_run_end(const std::uint8_t* infos, int from, int x, int end) {
     return next;
 }
 
-// A whole block of N rows of N cells into the image.
+// A whole block of N rows of N cells into the image, its rows unrolled.
+template <int N, typename Sink, std::size_t... Row>
+void copy_rows(Sink& sink, int x, const typename Sink::cell_type* cells,
+               std::index_sequence<Row...>) {
+    (std::memcpy(sink.block_at(x) + Row * sink.stride, cells + Row * N,
+                 N * sizeof(typename Sink::cell_type)),
+     ...);
+}
+
 template <int N, typename Sink>
 void copy_block(Sink& sink, int x, const typename Sink::cell_type* cells) {
-    for (int r = 0; r < N; ++r)
-        std::memcpy(sink.block_at(x) + r * sink.stride, cells + r * N,
-                    N * sizeof(typename Sink::cell_type));
+    copy_rows<N>(sink, x, cells, std::make_index_sequence<N>());
 }
 
 // Blocks whose codes are worked out at once.
@@ -319,9 +325,13 @@ inline bool needs_writer(unsigned pattern, unsigned info) {
     return (info & FLAT_BLOCK) == 0 && !centre_block(pattern, info);
 }
 
-// Bit i set when the block of codes i of the sixteen from `at` needs its
-// writer.
-inline unsigned writer_bits_16(const std::uint8_t* patterns, const std::uint8_t* infos) {
+// Of sixteen blocks, or of `count` fewer: bit i of `writers` set when
+// block i needs its writer, of `flat` when it is flat.
+struct group_marks {
+    unsigned writers, flat;
+};
+
+inline group_marks marks_of_16(const std::uint8_t* patterns, const std::uint8_t* infos) {
     auto load = [](const std::uint8_t* p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
@@ -330,17 +340,18 @@ inline unsigned writer_bits_16(const std::uint8_t* patterns, const std::uint8_t*
     const __m128i centre = _mm_and_si128(_mm_cmpeq_epi8(pattern, bytes(EVERY_NEIGHBOUR_DIFFERS)),
                                          _mm_cmpeq_epi8(info, bytes(EVERY_CORNER_DIFFERS)));
     const __m128i flat = _mm_cmpeq_epi8(_mm_and_si128(info, bytes(FLAT_BLOCK)), bytes(FLAT_BLOCK));
-    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(centre, flat))) & 0xFFFFu;
+    return {~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(centre, flat))) & 0xFFFFu,
+            static_cast<unsigned>(_mm_movemask_epi8(flat))};
 }
 
-// Bit i set when the block of codes i of the `count` (at most 16) from
-// `at` needs its writer.
-inline unsigned writer_bits(const std::uint8_t* patterns, const std::uint8_t* infos, int count) {
-    if (count == 16) return writer_bits_16(patterns, infos);
-    unsigned bits = 0;
-    for (int i = 0; i < count; ++i)
-        if (needs_writer(patterns[i], infos[i])) bits |= 1u << i;
-    return bits;
+inline group_marks marks_of(const std::uint8_t* patterns, const std::uint8_t* infos, int count) {
+    if (count == 16) return marks_of_16(patterns, infos);
+    group_marks marks{0, 0};
+    for (int i = 0; i < count; ++i) {
+        if (needs_writer(patterns[i], infos[i])) marks.writers |= 1u << i;
+        if ((infos[i] & FLAT_BLOCK) != 0) marks.flat |= 1u << i;
+    }
+    return marks;
 }
 
 // The writer of a block that needs one, into rows `stride` cells apart.
@@ -411,29 +422,41 @@ inline __attribute__((always_inline)) void walk_each_block(const window& nb,
     }
 }
 
+// True when one of the blocks of infos[0..count) is flat.
+inline bool any_flat(const std::uint8_t* infos, int count) {
+    return std::any_of(infos, infos + count, [](std::uint8_t info) { return (info & FLAT_BLOCK) != 0; });
+}
+
+// Kernels whose whole blocks are all replicated before their writers run,
+// without a branch per block: at 2x and 3x that is faster on noise, where
+// a branch per block mispredicts, and as fast on the sprite. At 4x a
+// writer's block stored twice measured slower on both benchmark sources:
+// there the blocks without writers are filled one at a time, found from
+// their bits, and chunks with flat blocks are walked block by block, so
+// that runs of flat blocks are stored in one go.
+template <int N>
+constexpr bool replicates_whole_blocks = N < 4;
+
 // Whole blocks of columns at .. at + count - 1 (at most 16), codes from
-// column `from` on: every block stored as the centre's cell, as the row's
-// cells replicated, then the blocks that need writers overwritten by them,
-// found from their bits without a branch per block.
+// column `from` on: the blocks without writers stored as the centre's
+// cell, then the others by their writers, each found from its bit.
 template <typename Kernel, typename Sink>
-void replicate_then_write(const window& nb, const std::uint8_t* patterns,
-                          const std::uint8_t* infos, int from, int at, int count,
-                          memo_of<Kernel, Sink>& memo, Sink& sink) {
-    sink.replicate_cells(at, count, nb.cell[1] + at + 1);
-    for (unsigned writers = writer_bits(patterns + (at - from), infos + (at - from), count);
-         writers != 0; writers &= writers - 1) {
-        const int x = at + std::countr_zero(writers);
+void fill_then_write(const window& nb, const std::uint8_t* patterns, const std::uint8_t* infos,
+                     int from, int at, int count, memo_of<Kernel, Sink>& memo, Sink& sink) {
+    const group_marks marks = marks_of(patterns + (at - from), infos + (at - from), count);
+    if constexpr (replicates_whole_blocks<Kernel::N>) {
+        sink.replicate_cells(at, count, nb.cell[1] + at + 1);
+    } else {
+        for (unsigned fills = ~marks.writers & ((1u << count) - 1); fills != 0; fills &= fills - 1) {
+            const int x = at + std::countr_zero(fills);
+            sink.fill_block(x, nb.cell[1][x + 1]);
+        }
+    }
+    for (unsigned left = marks.writers; left != 0; left &= left - 1) {
+        const int x = at + std::countr_zero(left);
         write_whole_block<Kernel>(nb, x, patterns[x - from], infos[x - from], memo, sink);
     }
 }
-
-// Kernels whose whole blocks are replicated before their writers run. At
-// 4x the blocks are stored one at a time: there the stores bound the time,
-// and writing a writer's block twice measured slower on both benchmark
-// sources; at 2x and 3x replicating is faster on noise, where the branch
-// per block mispredicts, and as fast on the sprite.
-template <int N>
-constexpr bool replicates_whole_blocks = N < 4;
 
 // One row of blocks: `above` and `here` are the flags of the rows around it.
 template <typename Kernel, typename Sink>
@@ -444,11 +467,11 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
         const int end = std::min(columns, from + CODES_AT_ONCE);
         block_codes(above, here, from + ROW_PAD, end - from, patterns, infos);
         int x = from;
-        if constexpr (replicates_whole_blocks<Kernel::N>) {
+        if (replicates_whole_blocks<Kernel::N> || !any_flat(infos, end - from)) {
             const int whole_end = std::clamp(sink.whole_columns, from, end);
             for (; x < whole_end; x += 16)
-                replicate_then_write<Kernel>(nb, patterns, infos, from, x, std::min(16, whole_end - x),
-                                             memo, sink);
+                fill_then_write<Kernel>(nb, patterns, infos, from, x, std::min(16, whole_end - x),
+                                        memo, sink);
             x = whole_end;
         }
         walk_each_block<Kernel>(nb, patterns, infos, from, x, end, memo, sink);
