@@ -325,13 +325,9 @@ inline bool needs_writer(unsigned pattern, unsigned info) {
     return (info & FLAT_BLOCK) == 0 && !centre_block(pattern, info);
 }
 
-// Of sixteen blocks, or of `count` fewer: bit i of `writers` set when
-// block i needs its writer, of `flat` when it is flat.
-struct group_marks {
-    unsigned writers, flat;
-};
-
-inline group_marks marks_of_16(const std::uint8_t* patterns, const std::uint8_t* infos) {
+// Bit i set when the block of codes i of the sixteen from `at` needs its
+// writer.
+inline unsigned writer_bits_16(const std::uint8_t* patterns, const std::uint8_t* infos) {
     auto load = [](const std::uint8_t* p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
@@ -340,18 +336,17 @@ inline group_marks marks_of_16(const std::uint8_t* patterns, const std::uint8_t*
     const __m128i centre = _mm_and_si128(_mm_cmpeq_epi8(pattern, bytes(EVERY_NEIGHBOUR_DIFFERS)),
                                          _mm_cmpeq_epi8(info, bytes(EVERY_CORNER_DIFFERS)));
     const __m128i flat = _mm_cmpeq_epi8(_mm_and_si128(info, bytes(FLAT_BLOCK)), bytes(FLAT_BLOCK));
-    return {~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(centre, flat))) & 0xFFFFu,
-            static_cast<unsigned>(_mm_movemask_epi8(flat))};
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(centre, flat))) & 0xFFFFu;
 }
 
-inline group_marks marks_of(const std::uint8_t* patterns, const std::uint8_t* infos, int count) {
-    if (count == 16) return marks_of_16(patterns, infos);
-    group_marks marks{0, 0};
-    for (int i = 0; i < count; ++i) {
-        if (needs_writer(patterns[i], infos[i])) marks.writers |= 1u << i;
-        if ((infos[i] & FLAT_BLOCK) != 0) marks.flat |= 1u << i;
-    }
-    return marks;
+// Bit i set when the block of codes i of the `count` (at most 16) from
+// `at` needs its writer.
+inline unsigned writer_bits(const std::uint8_t* patterns, const std::uint8_t* infos, int count) {
+    if (count == 16) return writer_bits_16(patterns, infos);
+    unsigned bits = 0;
+    for (int i = 0; i < count; ++i)
+        if (needs_writer(patterns[i], infos[i])) bits |= 1u << i;
+    return bits;
 }
 
 // The writer of a block that needs one, into rows `stride` cells apart.
@@ -443,16 +438,16 @@ constexpr bool replicates_whole_blocks = N < 4;
 template <typename Kernel, typename Sink>
 void fill_then_write(const window& nb, const std::uint8_t* patterns, const std::uint8_t* infos,
                      int from, int at, int count, memo_of<Kernel, Sink>& memo, Sink& sink) {
-    const group_marks marks = marks_of(patterns + (at - from), infos + (at - from), count);
+    const unsigned writers = writer_bits(patterns + (at - from), infos + (at - from), count);
     if constexpr (replicates_whole_blocks<Kernel::N>) {
         sink.replicate_cells(at, count, nb.cell[1] + at + 1);
     } else {
-        for (unsigned fills = ~marks.writers & ((1u << count) - 1); fills != 0; fills &= fills - 1) {
+        for (unsigned fills = ~writers & ((1u << count) - 1); fills != 0; fills &= fills - 1) {
             const int x = at + std::countr_zero(fills);
             sink.fill_block(x, nb.cell[1][x + 1]);
         }
     }
-    for (unsigned left = marks.writers; left != 0; left &= left - 1) {
+    for (unsigned left = writers; left != 0; left &= left - 1) {
         const int x = at + std::countr_zero(left);
         write_whole_block<Kernel>(nb, x, patterns[x - from], infos[x - from], memo, sink);
     }

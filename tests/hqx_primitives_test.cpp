@@ -288,10 +288,9 @@ TEST(hqx_walk_test, codes_of_a_row_at_once_are_the_blocks_own) {
     EXPECT_EQ(infos_seen.size(), 32u);
 }
 
-// The marks of a group's blocks, sixteen at once or fewer one at a time,
-// are needs_writer's and FLAT_BLOCK's for every pattern and info: the
-// blocks left without a writer's mark are the flat ones and the centre
-// blocks.
+// The marks of the blocks that need writers, sixteen at once or fewer one
+// at a time, are needs_writer's for every pattern and info: the blocks
+// left unmarked are the flat ones and the centre blocks.
 TEST(hqx_walk_test, blocks_marked_for_writers_are_neither_flat_nor_centre_blocks) {
     std::vector<std::uint8_t> patterns, infos;
     for (unsigned pattern = 0; pattern < 256; ++pattern)
@@ -302,13 +301,11 @@ TEST(hqx_walk_test, blocks_marked_for_writers_are_neither_flat_nor_centre_blocks
     int unmarked = 0;
     for (std::size_t at = 0; at < patterns.size(); at += 16)
         for (int count : {16, 15, 1}) {
-            const hqx::group_marks marks = hqx::marks_of(patterns.data() + at, infos.data() + at, count);
+            const unsigned bits = hqx::writer_bits(patterns.data() + at, infos.data() + at, count);
             for (int i = 0; i < 16; ++i) {
                 const bool wanted = i < count && hqx::needs_writer(patterns[at + i], infos[at + i]);
-                const bool flat = i < count && (infos[at + i] & hqx::FLAT_BLOCK) != 0;
-                ASSERT_EQ((marks.writers >> i & 1u) != 0, wanted)
+                ASSERT_EQ((bits >> i & 1u) != 0, wanted)
                     << "pattern " << int{patterns[at + i]} << ", info " << int{infos[at + i]} << ", count " << count;
-                ASSERT_EQ((marks.flat >> i & 1u) != 0, flat) << "info " << int{infos[at + i]} << ", count " << count;
                 unmarked += count == 16 && !wanted;
             }
         }
