@@ -417,38 +417,27 @@ inline __attribute__((always_inline)) void walk_each_block(const window& nb,
     }
 }
 
-// True when one of the blocks of infos[0..count) is flat.
-inline bool any_flat(const std::uint8_t* infos, int count) {
-    return std::any_of(infos, infos + count, [](std::uint8_t info) { return (info & FLAT_BLOCK) != 0; });
-}
-
-// Kernels whose whole blocks are all replicated before their writers run,
-// without a branch per block: at 2x and 3x that is faster on noise, where
-// a branch per block mispredicts, and as fast on the sprite. At 4x a
-// writer's block stored twice measured slower on both benchmark sources:
-// there the blocks without writers are filled one at a time, found from
-// their bits, and chunks with flat blocks are walked block by block, so
-// that runs of flat blocks are stored in one go.
+// Kernels whose whole blocks are replicated before their writers run. At
+// 4x the blocks are stored one at a time: there the stores bound the time,
+// and writing a writer's block twice measured slower on both benchmark
+// sources, as did filling the blocks without writers found from their
+// bits; at 2x and 3x replicating is faster on noise, where the branch per
+// block mispredicts, and as fast on the sprite.
 template <int N>
 constexpr bool replicates_whole_blocks = N < 4;
 
 // Whole blocks of columns at .. at + count - 1 (at most 16), codes from
-// column `from` on: the blocks without writers stored as the centre's
-// cell, then the others by their writers, each found from its bit.
+// column `from` on: every block stored as the centre's cell, as the row's
+// cells replicated, then the blocks that need writers overwritten by them,
+// found from their bits without a branch per block.
 template <typename Kernel, typename Sink>
-void fill_then_write(const window& nb, const std::uint8_t* patterns, const std::uint8_t* infos,
-                     int from, int at, int count, memo_of<Kernel, Sink>& memo, Sink& sink) {
-    const unsigned writers = writer_bits(patterns + (at - from), infos + (at - from), count);
-    if constexpr (replicates_whole_blocks<Kernel::N>) {
-        sink.replicate_cells(at, count, nb.cell[1] + at + 1);
-    } else {
-        for (unsigned fills = ~writers & ((1u << count) - 1); fills != 0; fills &= fills - 1) {
-            const int x = at + std::countr_zero(fills);
-            sink.fill_block(x, nb.cell[1][x + 1]);
-        }
-    }
-    for (unsigned left = writers; left != 0; left &= left - 1) {
-        const int x = at + std::countr_zero(left);
+void replicate_then_write(const window& nb, const std::uint8_t* patterns,
+                          const std::uint8_t* infos, int from, int at, int count,
+                          memo_of<Kernel, Sink>& memo, Sink& sink) {
+    sink.replicate_cells(at, count, nb.cell[1] + at + 1);
+    for (unsigned writers = writer_bits(patterns + (at - from), infos + (at - from), count);
+         writers != 0; writers &= writers - 1) {
+        const int x = at + std::countr_zero(writers);
         write_whole_block<Kernel>(nb, x, patterns[x - from], infos[x - from], memo, sink);
     }
 }
@@ -462,11 +451,11 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
         const int end = std::min(columns, from + CODES_AT_ONCE);
         block_codes(above, here, from + ROW_PAD, end - from, patterns, infos);
         int x = from;
-        if (replicates_whole_blocks<Kernel::N> || !any_flat(infos, end - from)) {
+        if constexpr (replicates_whole_blocks<Kernel::N>) {
             const int whole_end = std::clamp(sink.whole_columns, from, end);
             for (; x < whole_end; x += 16)
-                fill_then_write<Kernel>(nb, patterns, infos, from, x, std::min(16, whole_end - x),
-                                        memo, sink);
+                replicate_then_write<Kernel>(nb, patterns, infos, from, x,
+                                             std::min(16, whole_end - x), memo, sink);
             x = whole_end;
         }
         walk_each_block<Kernel>(nb, patterns, infos, from, x, end, memo, sink);
