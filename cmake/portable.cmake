@@ -21,6 +21,7 @@ target_compile_options(dotmag_standin PRIVATE ${DOTMAG_WARNINGS})
 
 if(DOTMAG_BUILD_TOOLS)
   add_subdirectory(tools)
+  add_subdirectory(testdata)
 endif()
 if(DOTMAG_BUILD_TESTS)
   enable_testing()
