@@ -100,6 +100,10 @@ void standin_load(standin_host& host, const FILTER_DLL* table) {
     host.exfunc.get_sys_info = standin_get_sys_info;
     host.exfunc.exec_multi_thread_func = standin_exec_multi_thread_func;
     host.filter.exfunc = &host.exfunc;
+    host.calls.is_saving = 0;
+    host.calls.filter_window_update = 0;
+    host.calls.get_sys_info = 0;
+    host.calls.exec_multi_thread_func = 0;
     host.filter.hwnd = reinterpret_cast<HWND>(&host.filter);  // a handle the fakes can tell apart
     owners()[&host.filter] = &host;
     host.info = FILTER_PROC_INFO{};

@@ -47,7 +47,8 @@ struct standin_host {
 };
 
 // Makes the FILTER record from the table: track_name, track_s and track_e
-// are the table's own arrays, track starts at the defaults.
+// are the table's own arrays, track starts at the defaults, the service
+// counts at zero.
 void standin_load(standin_host& host, const FILTER_DLL* table);
 
 // Allocates both buffers with the given capacity (filled with `fill`) and
