@@ -18,9 +18,8 @@ TEST_F(thread_service_test, the_service_is_used_only_on_a_host_of_1_10_and_later
         int build;
         bool served;
     };
-    const build_case cases[] = {{9000, false},  {10000, false}, {10999, false},
-                                {11000, true},  {11003, true},  {20000, true},
-                                {-1, false}};
+    const build_case cases[] = {{9000, false}, {10000, false}, {10999, false}, {11000, true},
+                                {11003, true}, {20000, true},  {-1, false}};
     host.exfunc.exec_multi_thread_func = some_service;
     for (const build_case& c : cases) {
         host.build = c.build;

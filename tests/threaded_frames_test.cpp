@@ -23,7 +23,7 @@ struct host_offer {
     int build;
     bool sys_info_fails;
     bool threads_fail;
-    bool threads_served;  // the module may call exec_multi_thread_func
+    bool threads_served;                          // the module may call exec_multi_thread_func
     exec_multi_thread_func_fn service = nullptr;  // in place of the stand-in's own
 };
 
@@ -61,7 +61,8 @@ std::uint32_t mix(std::uint32_t v) {
 // Blocks of a few colours with some pixels nudged within and beyond the
 // default tolerance.
 PIXEL_YC art_pixel(int x, int y) {
-    constexpr PIXEL_YC colours[] = {{0, 0, 0}, {4096, 0, 0}, {1225, -692, 2048}, {2404, -1357, -1714}};
+    constexpr PIXEL_YC colours[] = {
+        {0, 0, 0}, {4096, 0, 0}, {1225, -692, 2048}, {2404, -1357, -1714}};
     const std::uint32_t block = mix(static_cast<std::uint32_t>(x / 2) * 7919U + y / 3);
     PIXEL_YC p = colours[block % 4];
     const std::uint32_t noise = mix(static_cast<std::uint32_t>(x) * 104729U ^ y);
@@ -86,7 +87,8 @@ protected:
         std::string out = std::to_string(result) + " " + std::to_string(host.info.w) + "x" +
                           std::to_string(host.info.h) + " ";
         for (const std::vector<PIXEL_YC>* buffer : {&host.buffer_a, &host.buffer_b})
-            out.append(reinterpret_cast<const char*>(buffer->data()), buffer->size() * sizeof(PIXEL_YC));
+            out.append(reinterpret_cast<const char*>(buffer->data()),
+                       buffer->size() * sizeof(PIXEL_YC));
         return out;
     }
 };
@@ -105,7 +107,8 @@ TEST_F(threaded_frames_test, every_host_gives_the_same_frames_and_is_asked_only_
         for (int mode = 1; mode <= 9; ++mode)
             for (const frame_size& s : SIZES) {
                 const std::string got = run(mode, s);
-                EXPECT_EQ(got.substr(0, got.find(' ', 2)), expected[i].substr(0, expected[i].find(' ', 2)))
+                EXPECT_EQ(got.substr(0, got.find(' ', 2)),
+                          expected[i].substr(0, expected[i].find(' ', 2)))
                     << o.name << ", mode " << mode << ", " << s.w << "x" << s.h;
                 EXPECT_TRUE(got == expected[i]) << o.name << ", mode " << mode << ", " << s.w << "x"
                                                 << s.h << ": the buffers differ";

@@ -35,7 +35,8 @@ TEST(worker_pool, every_share_runs_once_per_job_on_threads_of_its_own) {
             EXPECT_EQ(log.wrong_count, 0);
             std::set<std::thread::id> threads;
             for (int id = 0; id < workers; ++id) {
-                ASSERT_EQ(log.runs[id], 1) << workers << " workers, job " << job << ", share " << id;
+                ASSERT_EQ(log.runs[id], 1)
+                    << workers << " workers, job " << job << ", share " << id;
                 threads.insert(log.thread[id]);
             }
             EXPECT_EQ(static_cast<int>(threads.size()), workers);
