@@ -15,8 +15,9 @@ add_library(dotmag_core STATIC ${DOTMAG_MODULE_SOURCES} platform/platform_portab
 target_include_directories(dotmag_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(dotmag_core PRIVATE ${DOTMAG_WARNINGS})
 
-add_library(dotmag_standin STATIC standin/standin_host.cpp)
-target_link_libraries(dotmag_standin PUBLIC dotmag_core)
+find_package(Threads REQUIRED)
+add_library(dotmag_standin STATIC standin/standin_host.cpp standin/worker_pool.cpp)
+target_link_libraries(dotmag_standin PUBLIC dotmag_core Threads::Threads)
 target_compile_options(dotmag_standin PRIVATE ${DOTMAG_WARNINGS})
 
 if(DOTMAG_BUILD_TOOLS)

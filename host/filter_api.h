@@ -15,6 +15,7 @@ typedef unsigned int UINT;
 typedef std::uintptr_t WPARAM;
 typedef std::intptr_t LPARAM;
 typedef int BOOL;
+typedef void* HFONT;
 #endif
 
 struct PIXEL_YC {
@@ -44,8 +45,39 @@ struct FILTER_PROC_INFO {
     int reserve[8];
 };
 
-// The host's service table. Only is_saving and filter_window_update are
-// called; the others are declared so that those two sit at their positions.
+// What the host tells of itself (get_sys_info).
+struct SYS_INFO {
+    int flag;
+    char* info;  // the host's version text
+    int filter_n;
+    int min_w, min_h;
+    int max_w, max_h;
+    int max_frame;
+    char* edit_name;
+    char* project_name;
+    char* output_name;
+    int vram_w, vram_h;
+    int vram_yc_size;
+    int vram_line_size;
+    HFONT hfont;
+    int build;  // the host's build number, larger for newer versions
+    int reserve[2];
+};
+
+// One worker's share of a job run by exec_multi_thread_func: thread_id runs
+// from 0 to thread_num - 1.
+typedef void (*MULTI_THREAD_FUNC)(int thread_id, int thread_num, void* param1, void* param2);
+
+typedef BOOL (*get_sys_info_fn)(void* editp, SYS_INFO* sip);
+// Calls func once on each of the host's worker threads and returns when
+// all have returned.
+typedef BOOL (*exec_multi_thread_func_fn)(MULTI_THREAD_FUNC func, void* param1, void* param2);
+
+// The host's service table. Only is_saving, filter_window_update,
+// get_sys_info and exec_multi_thread_func are called; the others are
+// declared so that those sit at their positions. Older hosts have a shorter
+// table: exec_multi_thread_func is read only once get_sys_info has shown a
+// host new enough to have it.
 struct EXFUNC {
     void* get_ycp_ofs;
     void* get_ycp;
@@ -87,7 +119,7 @@ struct EXFUNC {
     void* ini_save_str;
     void* get_source_file_info;
     void* get_source_video_number;
-    void* get_sys_info;
+    get_sys_info_fn get_sys_info;
     void* get_filterp;
     void* get_ycp_filtering;
     void* get_audio_filtering;
@@ -98,7 +130,7 @@ struct EXFUNC {
     void* get_pixel_source;
     void* get_pixel_filtered_ex;
     void* get_ycp_filtering_cache_ex;
-    void* exec_multi_thread_func;
+    exec_multi_thread_func_fn exec_multi_thread_func;
     void* create_yc;
     void* delete_yc;
     void* load_image;
@@ -200,6 +232,20 @@ static_assert(offsetof(FILTER_PROC_INFO, max_h) == 24, "FILTER_PROC_INFO layout"
 static_assert(offsetof(FILTER_PROC_INFO, editp) == 60, "FILTER_PROC_INFO layout");
 static_assert(offsetof(EXFUNC, is_saving) == 20, "EXFUNC layout");
 static_assert(offsetof(EXFUNC, filter_window_update) == 84, "EXFUNC layout");
+static_assert(offsetof(EXFUNC, get_sys_info) == 160, "EXFUNC layout");
+static_assert(offsetof(EXFUNC, exec_multi_thread_func) == 204, "EXFUNC layout");
+static_assert(sizeof(SYS_INFO) == 76, "SYS_INFO size");
+static_assert(offsetof(SYS_INFO, info) == 4, "SYS_INFO layout");
+static_assert(offsetof(SYS_INFO, filter_n) == 8, "SYS_INFO layout");
+static_assert(offsetof(SYS_INFO, min_w) == 12, "SYS_INFO layout");
+static_assert(offsetof(SYS_INFO, max_w) == 20, "SYS_INFO layout");
+static_assert(offsetof(SYS_INFO, max_frame) == 28, "SYS_INFO layout");
+static_assert(offsetof(SYS_INFO, edit_name) == 32, "SYS_INFO layout");
+static_assert(offsetof(SYS_INFO, output_name) == 40, "SYS_INFO layout");
+static_assert(offsetof(SYS_INFO, vram_w) == 44, "SYS_INFO layout");
+static_assert(offsetof(SYS_INFO, vram_line_size) == 56, "SYS_INFO layout");
+static_assert(offsetof(SYS_INFO, hfont) == 60, "SYS_INFO layout");
+static_assert(offsetof(SYS_INFO, build) == 64, "SYS_INFO layout");
 static_assert(sizeof(FILTER) == 140 && sizeof(FILTER_DLL) == 140, "FILTER size");
 static_assert(offsetof(FILTER, name) == 12, "FILTER layout");
 static_assert(offsetof(FILTER, track_n) == 16, "FILTER layout");
@@ -217,3 +263,10 @@ static_assert(offsetof(FILTER, information) == 84, "FILTER layout");
 static_assert(offsetof(FILTER, exfunc) == 96, "FILTER layout");
 static_assert(offsetof(FILTER, hwnd) == 100, "FILTER layout");
 #endif
+
+// Every EXFUNC entry before reserve is one pointer: on any build the
+// services the module calls sit at their slots of the host's table.
+static_assert(offsetof(EXFUNC, is_saving) == 5 * sizeof(void*), "EXFUNC slot");
+static_assert(offsetof(EXFUNC, filter_window_update) == 21 * sizeof(void*), "EXFUNC slot");
+static_assert(offsetof(EXFUNC, get_sys_info) == 40 * sizeof(void*), "EXFUNC slot");
+static_assert(offsetof(EXFUNC, exec_multi_thread_func) == 51 * sizeof(void*), "EXFUNC slot");

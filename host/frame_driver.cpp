@@ -5,6 +5,7 @@
 #include "host/frame_geometry.h"
 #include "host/image_size.h"
 #include "host/texts.h"
+#include "host/thread_service.h"
 #include "host/track_set.h"
 #include "hqx/hqx_frame.h"
 #include "platform/platform.h"
@@ -46,6 +47,33 @@ int run_scaler(int mode, const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
     }
 }
 
+// One frame for the host's workers. Until the scalers take bands of rows,
+// the first worker does the whole frame and the others return at once.
+// Each run starts from the host's untouched record, so that a run repeated
+// after a failed service gives the same frame.
+struct frame_job {
+    int mode;
+    const FILTER_PROC_INFO* fpip;
+    FILTER_PROC_INFO done;
+    int result;  // stays 0 when no worker 0 ran
+};
+
+void run_frame_job(int worker, int /*workers*/, void* data) noexcept {
+    auto* job = static_cast<frame_job*>(data);
+    if (worker != 0) return;
+    job->done = *job->fpip;
+    job->result = run_scaler(job->mode, job->fpip->ycp_edit, job->fpip->ycp_temp, &job->done);
+}
+
+int run_frame(FILTER* fp, FILTER_PROC_INFO* fpip, int mode) {
+    frame_job job{mode, fpip, *fpip, 0};
+    run_on_workers(find_thread_service(fp, fpip->editp), run_frame_job, &job);
+    if (job.result != 1) return 0;
+    fpip->w = job.done.w;
+    fpip->h = job.done.h;
+    return 1;
+}
+
 }  // namespace
 
 int scale_frame(FILTER* fp, FILTER_PROC_INFO* fpip) {
@@ -55,7 +83,7 @@ int scale_frame(FILTER* fp, FILTER_PROC_INFO* fpip) {
     g_tolerance_cb = get_track_value(TEXT_TOLERANCE_CB, fp);
     g_tolerance_cr = get_track_value(TEXT_TOLERANCE_CR, fp);
     const int mode = get_track_value(TEXT_MODE, fp);
-    if (run_scaler(mode, src, dst, fpip) != 1) return 0;
+    if (run_frame(fp, fpip, mode) != 1) return 0;
     fpip->ycp_edit = dst;
     fpip->ycp_temp = src;
     return 1;

@@ -12,13 +12,60 @@ std::map<const FILTER*, standin_host*>& owners() {
     return *table;
 }
 
-BOOL standin_is_saving(void* editp) { return static_cast<standin_host*>(editp)->saving ? 1 : 0; }
+// The stand-in whose func_proc runs on this thread, for the service that
+// is told no host.
+thread_local standin_host* t_processing = nullptr;
+
+BOOL standin_is_saving(void* editp) {
+    standin_host* host = static_cast<standin_host*>(editp);
+    ++host->calls.is_saving;
+    return host->saving ? 1 : 0;
+}
 
 BOOL standin_window_update(FILTER* fp) {
     const auto found = owners().find(fp);
     if (found == owners().end()) return 0;
-    ++found->second->window_updates;
+    ++found->second->calls.filter_window_update;
     return 1;
+}
+
+BOOL standin_get_sys_info(void* editp, SYS_INFO* sip) {
+    standin_host* host = static_cast<standin_host*>(editp);
+    ++host->calls.get_sys_info;
+    if (host->sys_info_fails) return 0;
+    *sip = SYS_INFO{};
+    sip->info = const_cast<char*>("standin host");
+    sip->filter_n = 1;
+    sip->max_w = sip->vram_w = 8192;
+    sip->max_h = sip->vram_h = 8192;
+    sip->vram_yc_size = sizeof(PIXEL_YC);
+    sip->vram_line_size = sip->vram_w * sip->vram_yc_size;
+    sip->build = host->build;
+    return 1;
+}
+
+// The pool of the host's worker count, made anew when the count changed.
+// Null when threads cannot be started.
+worker_pool* current_pool(standin_host& host) {
+    const int workers = std::max(host.workers, 1);
+    if (host.pool == nullptr || host.pool->workers != workers) {
+        host.pool.reset();
+        try {
+            host.pool = std::make_unique<worker_pool>(workers);
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    return host.pool.get();
+}
+
+BOOL standin_exec_multi_thread_func(MULTI_THREAD_FUNC func, void* param1, void* param2) {
+    standin_host* host = t_processing;
+    if (host == nullptr) return 0;
+    ++host->calls.exec_multi_thread_func;
+    if (host->threads_fail || (host->pool != nullptr && host->pool->running)) return 0;
+    worker_pool* pool = current_pool(*host);
+    return pool != nullptr && pool_run(*pool, func, param1, param2) ? 1 : 0;
 }
 
 }  // namespace
@@ -50,7 +97,13 @@ void standin_load(standin_host& host, const FILTER_DLL* table) {
     host.exfunc = EXFUNC{};
     host.exfunc.is_saving = standin_is_saving;
     host.exfunc.filter_window_update = standin_window_update;
+    host.exfunc.get_sys_info = standin_get_sys_info;
+    host.exfunc.exec_multi_thread_func = standin_exec_multi_thread_func;
     host.filter.exfunc = &host.exfunc;
+    host.calls.is_saving = 0;
+    host.calls.filter_window_update = 0;
+    host.calls.get_sys_info = 0;
+    host.calls.exec_multi_thread_func = 0;
     host.filter.hwnd = reinterpret_cast<HWND>(&host.filter);  // a handle the fakes can tell apart
     owners()[&host.filter] = &host;
     host.info = FILTER_PROC_INFO{};
@@ -73,7 +126,13 @@ PIXEL_YC& standin_pixel(standin_host& host, int x, int y) {
     return host.info.ycp_edit[static_cast<std::size_t>(y) * host.info.max_w + x];
 }
 
-BOOL standin_process(standin_host& host) { return host.filter.func_proc(&host.filter, &host.info); }
+BOOL standin_process(standin_host& host) {
+    standin_host* const outer = t_processing;
+    t_processing = &host;
+    const BOOL result = host.filter.func_proc(&host.filter, &host.info);
+    t_processing = outer;
+    return result;
+}
 
 BOOL standin_update(standin_host& host, int status) {
     return host.filter.func_update(&host.filter, status);

@@ -72,7 +72,7 @@ TEST_F(track_set_test, update_writes_the_mode_name_and_asks_for_a_redraw) {
         EXPECT_STREQ(mode_caption, names[mode - 1]);
         EXPECT_EQ(host.filter.track_name[0], mode_caption);
     }
-    EXPECT_EQ(host.window_updates, 9);
+    EXPECT_EQ(host.calls.filter_window_update, 9);
 }
 
 TEST_F(track_set_test, the_mode_track_is_still_found_after_relabelling) {

@@ -37,6 +37,17 @@ int parse_tolerance(const std::string& option, const std::string& text, const ch
     return value;
 }
 
+// More threads than any machine's cores only cost memory and start-up.
+constexpr int MAX_THREADS = 256;
+
+int parse_threads(const std::string& text) {
+    int value = 0;
+    if (!parse_int(text, &value) || value < 1 || value > MAX_THREADS)
+        bad_argument("--threads wants a whole number from 1 to " + std::to_string(MAX_THREADS) +
+                     ", not '" + text + "'");
+    return value;
+}
+
 frame_capacity parse_capacity(const std::string& text) {
     const std::size_t x = text.find('x');
     frame_capacity capacity{0, 0};
@@ -73,6 +84,8 @@ void apply_option(tool_arguments& parsed, const std::string& argument,
         parsed.settings.tolerance_cr = parse_tolerance(option, value(), TEXT_TOLERANCE_CR);
     } else if (option == "--capacity") {
         parsed.capacity = parse_capacity(value());
+    } else if (option == "--threads") {
+        parsed.threads = parse_threads(value());
     } else if (argument == "--quiet" && parsed.command == tool_command::video) {
         parsed.quiet = true;
     } else {
@@ -130,5 +143,6 @@ const char* usage_text() {
            "  --tol-cr N       Cr tolerance, 0..4096 (default 256)\n"
            "  --capacity WxH   the host's buffer size; the output is cut to it\n"
            "                   (default: fits the enlarged picture)\n"
+           "  --threads N      the host's worker threads, 1..256 (default: the machine's cores)\n"
            "  --quiet          video: no progress line\n";
 }

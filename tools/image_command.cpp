@@ -35,7 +35,7 @@ void run_image_command(const tool_arguments& arguments) {
     const std::string problem = capacity_problem(capacity, input.width, input.height);
     if (!problem.empty()) throw tool_error(arguments.input + ": " + problem);
 
-    module_session session(arguments.settings);
+    module_session session(arguments.settings, arguments.threads);
     yc_picture enlarged;
     if (!enlarge_picture(session, to_yc_picture(input), capacity, &enlarged))
         throw tool_error(arguments.input + ": the module did not process the frame");

@@ -63,8 +63,9 @@ std::string capacity_problem(frame_capacity capacity, int width, int height) {
     return "";
 }
 
-module_session::module_session(const enlarge_settings& settings) {
+module_session::module_session(const enlarge_settings& settings, int workers) {
     standin_load(host, GetFilterTable());
+    host.workers = workers;
     set_track(host, TEXT_MODE, settings.mode);
     set_track(host, TEXT_TOLERANCE_Y, settings.tolerance_y);
     set_track(host, TEXT_TOLERANCE_CB, settings.tolerance_cb);

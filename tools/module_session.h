@@ -41,7 +41,8 @@ std::string capacity_problem(frame_capacity capacity, int width, int height);
 struct module_session {
     standin_host host;
 
-    explicit module_session(const enlarge_settings& settings);
+    // The host offers the module `workers` threads, the calling one among them.
+    module_session(const enlarge_settings& settings, int workers);
     ~module_session();  // the host's func_exit
 };
 

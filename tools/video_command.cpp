@@ -116,7 +116,7 @@ void run_video_command(const tool_arguments& arguments) {
     const std::string header =
         format_y4m_header(stream.header, stream.enlarged.width, stream.enlarged.height);
     video_output output{arguments.output};
-    module_session session(arguments.settings);
+    module_session session(arguments.settings, arguments.threads);
     progress_line progress(!arguments.quiet && isatty(fileno(stderr)));
     frame_work work;
     long number = 1;

@@ -137,7 +137,8 @@ void check_path_on_loads(const std::string& first_folder, const std::string& sec
     _putenv(("PATH=" + after_first).c_str());
 }
 
-void check_frames_against_reference(loaded_filter* f, const char* reference_file) {
+void check_frames_against_reference(loaded_filter* f, const char* reference_file,
+                                    const char* host) {
     std::vector<std::vector<unsigned char>> expected;
     const bool read = read_outputs(reference_file, &expected);
     const std::vector<frame_case> cases = frame_cases();
@@ -147,10 +148,45 @@ void check_frames_against_reference(loaded_filter* f, const char* reference_file
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::string difference =
             output_difference(cases[i], expected[i], run_frame_case(&f->filter, nullptr, cases[i]));
-        check(difference.empty(), "%s: identical to the portable build%s%s",
+        check(difference.empty(), "%s, %s: identical to the portable build%s%s", host,
               describe(cases[i]).c_str(), difference.empty() ? "" : ": ", difference.c_str());
     }
     for (int i = 0; i < 4; ++i) f->track[i] = f->table->track_default[i];
+}
+
+// Current hosts with several worker counts, and hosts that must never be
+// asked for workers: too old, or without get_sys_info.
+constexpr service_offer OFFERS[] = {
+    {"1 worker", 1, CURRENT_HOST_BUILD, true, false},
+    {"2 workers", 2, CURRENT_HOST_BUILD, true, false},
+    {"3 workers", 3, CURRENT_HOST_BUILD, true, false},
+    {"8 workers", 8, CURRENT_HOST_BUILD, true, false},
+    {"build 9000", 8, 9000, true, true},
+    {"build 10000 (1.00)", 8, 10000, true, true},
+    {"no get_sys_info", 8, CURRENT_HOST_BUILD, false, true},
+};
+
+void check_frames_on_every_host(loaded_filter* f, const char* reference_file) {
+    const LONG frames = static_cast<LONG>(frame_cases().size());
+    for (const service_offer& offer : OFFERS) {
+        set_services(f, offer);
+        forget_service_calls();
+        const LONG saving_queries = g_host.saving_queries;
+        check_frames_against_reference(f, reference_file, offer.name);
+        const service_calls calls = service_calls_seen();
+        const bool served = offer.has_sys_info && !offer.threads_forbidden;
+        check(calls.get_sys_info == (offer.has_sys_info ? frames : 0),
+              "%s: get_sys_info %s (%ld calls)", offer.name,
+              offer.has_sys_info ? "once a frame" : "not offered", calls.get_sys_info);
+        check(calls.exec_multi_thread_func == (served ? frames : 0) && calls.forbidden == 0,
+              "%s: exec_multi_thread_func %s (%ld calls, %ld where forbidden)", offer.name,
+              served ? "once a frame" : "never called", calls.exec_multi_thread_func,
+              calls.forbidden);
+        check(g_host.saving_queries - saving_queries == frames && calls.other == 0,
+              "%s: is_saving once a frame and no other service (%ld others, last slot %ld)",
+              offer.name, calls.other, calls.other_slot);
+    }
+    set_services(f, OFFERS[2]);
 }
 
 void check_title(loaded_filter* f, HWND window) {
@@ -354,13 +390,18 @@ int main(int argc, char** argv) {
         check_table(filter.table);
         check_captions_on_screen(&filter.filter);
         check(filter.get_filter_table() == filter.table, "GetFilterTable returns the same table");
-        check_frames_against_reference(&filter, argv[3]);
+        check_frames_on_every_host(&filter, argv[3]);
         check_title(&filter, window);
         check_mode_caption(&filter);
         check_window_messages(window);
         check_repeated_requests(&filter);
         check_large_frames(&filter, window);
         check_exit(&filter);
+        const service_calls calls = service_calls_seen();
+        check(calls.other == 0 && calls.forbidden == 0,
+              "after the frame cases the module called only is_saving, filter_window_update, "
+              "get_sys_info and exec_multi_thread_func (%ld others, last slot %ld)",
+              calls.other, calls.other_slot);
         attach_filter(nullptr);
         const std::vector<seen_box> boxes = boxes_seen();
         check(boxes.empty(), "the module showed no message box (%d, first titled %s)",

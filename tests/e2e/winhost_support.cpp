@@ -27,7 +27,10 @@ std::vector<HWND> g_closed_boxes;
 HANDLE g_watcher = nullptr;
 volatile LONG g_stop_watching = 0;
 
-BOOL host_is_saving(void* /*editp*/) { return g_host.saving ? TRUE : FALSE; }
+BOOL host_is_saving(void* /*editp*/) {
+    InterlockedIncrement(&g_host.saving_queries);
+    return g_host.saving ? TRUE : FALSE;
+}
 
 // As the editor does: redraw the settings window with the current captions.
 BOOL host_filter_window_update(FILTER* fp) {
@@ -118,15 +121,20 @@ bool request_table(loaded_filter* f, HWND settings_window) {
     std::memcpy(&f->filter, f->table, sizeof f->filter);
     f->track.assign(f->table->track_default, f->table->track_default + f->table->track_n);
     f->check.assign(f->table->check_n + 1, 0);
-    f->exfunc = EXFUNC{};
-    f->exfunc.is_saving = host_is_saving;
-    f->exfunc.filter_window_update = host_filter_window_update;
+    set_services(f, service_offer{"a current host", 3, CURRENT_HOST_BUILD, true, false});
     f->filter.track = f->track.data();
     f->filter.check = f->check.data();
     f->filter.exfunc = &f->exfunc;
     f->filter.hwnd = settings_window;
     f->filter.dll_hinst = f->module;
     return true;
+}
+
+void set_services(loaded_filter* f, const service_offer& offer) {
+    f->exfunc = EXFUNC{};
+    offer_services(&f->exfunc, offer);
+    f->exfunc.is_saving = host_is_saving;
+    f->exfunc.filter_window_update = host_filter_window_update;
 }
 
 void unload_module(loaded_filter* f) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/filter_api.h"
+#include "tests/e2e/winhost_threads.h"
 
 // Prints PASS or FAIL with the text and counts the outcome.
 void check(bool ok, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -20,6 +21,7 @@ int checks_failed();
 // filter_window_update has been asked.
 struct host_state {
     bool saving = false;
+    LONG saving_queries = 0;
     int window_updates = 0;
     FILTER* last_updated = nullptr;
     int forwarded_messages = 0;
@@ -47,8 +49,12 @@ struct loaded_filter {
 std::string full_folder(const std::string& folder);
 // LoadLibrary of folder\dotmag.auf and GetProcAddress of GetFilterTable.
 bool load_module(const std::string& folder, loaded_filter* f);
-// GetFilterTable, and the FILTER record built from the table it returns.
+// GetFilterTable, and the FILTER record built from the table it returns,
+// its services those of a current host with three workers.
 bool request_table(loaded_filter* f, HWND settings_window);
+// The filter's service table as the offer has it, with is_saving and
+// filter_window_update.
+void set_services(loaded_filter* f, const service_offer& offer);
 void unload_module(loaded_filter* f);
 
 // The settings window; its procedure hands every message to the filter's

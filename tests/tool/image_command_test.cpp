@@ -74,6 +74,21 @@ TEST_F(image_command, every_mode_writes_the_enlarged_size_and_shows_the_time) {
     }
 }
 
+TEST_F(image_command, every_thread_count_gives_the_same_picture) {
+    for (const char* mode :
+         {"2x", "scale2x", "hq2x", "3x", "scale3x", "hq3x", "4x", "scale4x", "hq4x"}) {
+        std::string first;
+        for (const char* threads : {"1", "2", "3", "8"}) {
+            const tool_run r = run({"--mode", mode, "--threads", threads, "--capacity", "25x17",
+                                    path("in.png"), path("out.png")});
+            ASSERT_EQ(r.status, 0) << mode << " at " << threads << ": " << r.err;
+            const std::string out = read_file(path("out.png"));
+            if (first.empty()) first = out;
+            EXPECT_TRUE(out == first) << mode << " at " << threads << " threads";
+        }
+    }
+}
+
 TEST_F(image_command, capacity_cuts_the_enlarged_picture) {
     ASSERT_EQ(run({"--mode", "4x", path("in.png"), path("full.png")}).status, 0);
     const tool_run r = run({"--mode", "4x", "--capacity", "21x9", path("in.png"), path("cut.png")});
@@ -170,6 +185,11 @@ TEST_F(image_command, bad_input_fails_with_one_line_and_writes_nothing) {
          "in.png: capacity 6x40 cannot hold the 7x5 picture"},
         {{"--capacity", "100000x100000", path("in.png"), path("out.png")},
          "capacity 100000x100000 exceeds the limit"},
+        {{"--threads", "0", path("in.png"), path("out.png")},
+         "--threads wants a whole number from 1 to 256, not '0'"},
+        {{"--threads=-2", path("in.png"), path("out.png")}, "--threads wants a whole number"},
+        {{"--threads", "257", path("in.png"), path("out.png")}, "--threads wants a whole number"},
+        {{"--threads", "two", path("in.png"), path("out.png")}, "--threads wants a whole number"},
         {{"--quiet", path("in.png"), path("out.png")}, "unknown option '--quiet'"},
         {{path("in.png")}, "wants an input and an output PNG file"},
         {{path("in.png"), path("no/such/folder/out.png")}, "out.png: cannot create a file there"},

@@ -150,6 +150,25 @@ TEST_F(video_command, replication_is_exact) {
     }
 }
 
+TEST_F(video_command, every_thread_count_gives_the_same_stream) {
+    write_stream({7, 5, y4m_chroma::c420, 8}, 3);
+    for (const char* mode : {"scale4x", "hq3x"}) {
+        const tool_run one = run({"video", "--mode", mode, "--threads", "1"}, "in.y4m");
+        ASSERT_EQ(one.status, 0) << one.err;
+        for (const char* threads : {"2", "5"}) {
+            const tool_run r =
+                run({"video", "--mode", mode, "--threads=" + std::string(threads)}, "in.y4m");
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(r.out == one.out) << mode << " at " << threads << " threads";
+        }
+    }
+    const tool_run bad = run({"video", "--threads", "0"}, "in.y4m");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--threads wants a whole number from 1 to 256, not '0'"),
+              std::string::npos)
+        << bad.err;
+}
+
 TEST_F(video_command, capacity_cuts_every_frame) {
     write_stream({5, 3, y4m_chroma::c444, 8}, 2);
     const tool_run r = run({"video", "--mode", "4x", "--capacity", "9x7"}, "in.y4m");
