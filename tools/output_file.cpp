@@ -170,9 +170,8 @@ void refuse_terminal(const std::string& path, const char* what, const char* exam
         if (fd >= 0) close(fd);
     }
     if (terminal)
-        fail(stream_name(path, "standard output"),
-             std::string("is a terminal; will not write ") + what +
-                 " there (redirect it to a file or a pipe: " + example + ")");
+        throw tool_error(stream_name(path, "standard output") + " is a terminal; will not write " +
+                         what + " there (redirect it to a file or a pipe: " + example + ")");
 }
 
 file_output::~file_output() {
