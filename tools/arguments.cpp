@@ -102,7 +102,8 @@ void take_files(tool_arguments& parsed, const std::vector<std::string>& files) {
         parsed.output = files.size() > 1 ? files[1] : "-";
         return;
     }
-    if (files.size() != 2) bad_argument("wants an input and an output PNG file (- for standard input or output)");
+    if (files.size() != 2)
+        bad_argument("wants an input and an output PNG file (- for standard input or output)");
     parsed.input = files[0];
     parsed.output = files[1];
 }

@@ -133,7 +133,8 @@ rgb_image flatten(const rgb_image& image, rgb8 background) {
     for (std::size_t i = 0; i < flat.pixels.size(); ++i) {
         rgb8& c = flat.pixels[i];
         const int a = image.alpha[i];
-        c = rgb8{over(c.r, background.r, a), over(c.g, background.g, a), over(c.b, background.b, a)};
+        c = rgb8{over(c.r, background.r, a), over(c.g, background.g, a),
+                 over(c.b, background.b, a)};
     }
     return flat;
 }

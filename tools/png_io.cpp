@@ -169,7 +169,8 @@ std::string libpng_reason(const char* message) { return parenthesised("libpng: "
 
 void fail_decoding(const std::string& name, const png_read_state& state) {
     if (state.read_error != 0) fail(name, "cannot read " + system_reason(state.read_error));
-    if (state.too_long) fail(name, "file too long (over " + std::to_string(MAX_FILE_BYTES) + " bytes)");
+    if (state.too_long)
+        fail(name, "file too long (over " + std::to_string(MAX_FILE_BYTES) + " bytes)");
     if (state.too_large)
         fail(name, "image too large (" + std::to_string(state.width) + "x" +
                        std::to_string(state.height) + ")");
@@ -188,8 +189,8 @@ rgb_image split_alpha(const png_read_state& state) {
         image.pixels[i] = rgb8{s[0], s[1], s[2]};
         image.alpha[i] = s[3];
     }
-    if (std::all_of(image.alpha.begin(), image.alpha.end(), [](std::uint8_t a) { return a == 255; }))
-        image.alpha.clear();
+    const auto opaque = [](std::uint8_t a) { return a == 255; };
+    if (std::all_of(image.alpha.begin(), image.alpha.end(), opaque)) image.alpha.clear();
     return image;
 }
 

@@ -80,16 +80,8 @@ TEST_F(image_command, grey_palette_and_16_bit_pictures_are_read_as_rgb) {
     const rgb_image grey = read_png(path("grey-out.png"));
     EXPECT_TRUE(same(at(grey, 3, 1), rgb8{200, 200, 200}));
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 1;
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 2;
-    const unsigned char indices[] = {1, 0};
-    const unsigned char colours[] = {9, 8, 7, 250, 128, 0};
-    ASSERT_NE(png_image_write_to_file(&image, path("palette.png").c_str(), 0, indices, 0, colours),
-              0);
+    write_two_colour_palette_png(path("palette.png"), PNG_FORMAT_RGB_COLORMAP,
+                                 {9, 8, 7, 250, 128, 0});
     ASSERT_EQ(run({path("palette.png"), path("palette-out.png")}).status, 0);
     const rgb_image palette = read_png(path("palette-out.png"));
     EXPECT_TRUE(same(at(palette, 0, 0), rgb8{250, 128, 0}));

@@ -39,6 +39,19 @@ void write_png_as(const std::string& path, int width, int height, png_uint_32 fo
     ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, samples.data(), 0, nullptr), 0);
 }
 
+void write_two_colour_palette_png(const std::string& path, png_uint_32 format,
+                                  const std::vector<unsigned char>& colours) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = format;
+    image.colormap_entries = 2;
+    const unsigned char indices[] = {1, 0};
+    ASSERT_NE(
+        png_image_write_to_file(&image, path.c_str(), 0, indices, 0, colours.data()), 0);
+}
+
 int png_colour_type(const std::string& path) {
     const std::string bytes = read_file(path);
     return bytes.size() > 25 ? static_cast<unsigned char>(bytes[25]) : -1;

@@ -18,6 +18,11 @@ void save_png(const std::string& path, const rgb_image& image);
 void write_png_as(const std::string& path, int width, int height, png_uint_32 format,
                   const std::vector<unsigned char>& samples);
 
+// A 2 by 1 palette picture of entries 1 and 0, in PNG_FORMAT_RGB_COLORMAP
+// or PNG_FORMAT_RGBA_COLORMAP.
+void write_two_colour_palette_png(const std::string& path, png_uint_32 format,
+                                  const std::vector<unsigned char>& colours);
+
 // The colour type byte of the file's IHDR: 2 RGB, 6 RGBA.
 int png_colour_type(const std::string& path);
 

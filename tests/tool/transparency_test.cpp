@@ -140,18 +140,10 @@ TEST_F(transparency, background_gives_what_flattening_first_gives) {
 TEST_F(transparency, every_kind_of_transparency_is_read_and_opaque_alpha_is_left_out) {
     write_png_as(path("ga.png"), 2, 1, PNG_FORMAT_GA, {90, 0, 200, 77});
     write_png_as(path("opaque.png"), 2, 1, PNG_FORMAT_RGBA, {1, 2, 3, 255, 4, 5, 6, 255});
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 1;
-    image.format = PNG_FORMAT_RGBA_COLORMAP;
-    image.colormap_entries = 2;
-    const unsigned char indices[] = {1, 0};
-    const unsigned char colours[] = {9, 8, 7, 0, 250, 128, 0, 255};
-    ASSERT_NE(png_image_write_to_file(&image, path("palette.png").c_str(), 0, indices, 0, colours),
-              0);
-    for (const char* name : {"ga", "opaque", "palette"}) {
-        const tool_run r = run({path(std::string(name) + ".png"), path(std::string(name) + "-2x.png")});
+    write_two_colour_palette_png(path("palette.png"), PNG_FORMAT_RGBA_COLORMAP,
+                                 {9, 8, 7, 0, 250, 128, 0, 255});
+    for (const std::string name : {"ga", "opaque", "palette"}) {
+        const tool_run r = run({path(name + ".png"), path(name + "-2x.png")});
         ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_EQ(r.err, "") << name;
     }
