@@ -5,6 +5,8 @@
 
 #include "host/texts.h"
 #include "host/track_set.h"
+#include "tools/ascii_text.h"
+#include "tools/colour_name.h"
 #include "tools/tool_error.h"
 
 namespace {
@@ -21,8 +23,9 @@ bool parse_int(const std::string& text, int* value) {
 
 int parse_mode(const std::string& text) {
     const track_range range = registered_range(TEXT_MODE);
+    const std::string name = ascii_lower(text);
     for (int mode = range.low; mode <= range.high; ++mode)
-        if (text == mode_name(mode)) return mode;
+        if (name == mode_name(mode)) return mode;
     int mode = 0;
     if (parse_int(text, &mode) && mode >= range.low && mode <= range.high) return mode;
     bad_argument("unknown mode '" + text + "'");
@@ -59,6 +62,14 @@ frame_capacity parse_capacity(const std::string& text) {
     return capacity;
 }
 
+rgb8 parse_background(const std::string& text) {
+    rgb8 colour{};
+    if (!parse_colour(text, &colour))
+        bad_argument("--background wants #RRGGBB or a colour name such as white, not '" + text +
+                     "'");
+    return colour;
+}
+
 // The value of an option written "--name=value" or "--name value"; the
 // latter takes the next argument.
 std::string option_value(const std::string& argument, const std::vector<std::string>& args,
@@ -88,6 +99,10 @@ void apply_option(tool_arguments& parsed, const std::string& argument,
         parsed.threads = parse_threads(value());
     } else if (argument == "--quiet" && parsed.command == tool_command::video) {
         parsed.quiet = true;
+    } else if (option == "--background" && parsed.command == tool_command::image) {
+        parsed.background = parse_background(value());
+    } else if (argument == "--verbose" && parsed.command == tool_command::image) {
+        parsed.verbose = true;
     } else {
         bad_argument("unknown option '" + argument + "'");
     }
@@ -100,7 +115,8 @@ void take_files(tool_arguments& parsed, const std::vector<std::string>& files) {
         parsed.output = files.size() > 1 ? files[1] : "-";
         return;
     }
-    if (files.size() != 2) bad_argument("wants an input and an output PNG file");
+    if (files.size() != 2)
+        bad_argument("wants an input and an output PNG file (- for standard input or output)");
     parsed.input = files[0];
     parsed.output = files[1];
 }
@@ -123,7 +139,11 @@ tool_arguments parse_arguments(int argc, const char* const* argv) {
             parsed.command = tool_command::help;
             return parsed;
         }
-        if (argument.size() > 1 && argument[0] == '-')
+        if (argument == "--version") {
+            parsed.command = tool_command::version;
+            return parsed;
+        }
+        if (argument.size() > 1 && argument[0] == '-')  // "-" alone is a standard stream
             apply_option(parsed, argument, args, &next);
         else
             files.push_back(argument);
@@ -133,16 +153,25 @@ tool_arguments parse_arguments(int argc, const char* const* argv) {
 }
 
 const char* usage_text() {
-    return "usage: dotmag [OPTIONS] IN.png OUT.png\n"
-           "       dotmag video [OPTIONS] [--quiet] [IN.y4m|-] [OUT.y4m|-]\n"
-           "Enlarges a PNG picture, or every frame of a YUV4MPEG2 stream, with the\n"
-           "dotmag filter.\n"
-           "  --mode NAME|1-9  2x scale2x hq2x 3x scale3x hq3x 4x scale4x hq4x (default 2x)\n"
-           "  --tol-y N        luma tolerance of the scale modes, 0..4096 (default 256)\n"
-           "  --tol-cb N       Cb tolerance, 0..4096 (default 256)\n"
-           "  --tol-cr N       Cr tolerance, 0..4096 (default 256)\n"
-           "  --capacity WxH   the host's buffer size; the output is cut to it\n"
-           "                   (default: fits the enlarged picture)\n"
-           "  --threads N      the host's worker threads, 1..256 (default: the machine's cores)\n"
-           "  --quiet          video: no progress line\n";
+    static const std::string text =
+        "usage: dotmag [OPTIONS] IN.png|- OUT.png|-\n"
+        "       dotmag video [OPTIONS] [--quiet] [IN.y4m|-] [OUT.y4m|-]\n"
+        "       dotmag --version\n"
+        "Enlarges a PNG picture, or every frame of a YUV4MPEG2 stream, with the\n"
+        "dotmag filter. - is standard input or output.\n"
+        "  --mode NAME|1-9  2x scale2x hq2x 3x scale3x hq3x 4x scale4x hq4x (default 2x)\n"
+        "  --tol-y N        luma tolerance of the scale modes, 0..4096 (default 256)\n"
+        "  --tol-cb N       Cb tolerance, 0..4096 (default 256)\n"
+        "  --tol-cr N       Cr tolerance, 0..4096 (default 256)\n"
+        "  --capacity WxH   the host's buffer size; the output is cut to it\n"
+        "                   (default: fits the enlarged picture); at most " +
+        std::to_string(MAX_CAPACITY_PIXELS) +
+        " pixels,\n"
+        "                   so a picture enlarged beyond that is refused\n"
+        "  --threads N      the host's worker threads, 1..256 (default: the machine's cores)\n"
+        "  --background C   pictures: lay transparency over the colour C (#RRGGBB or\n"
+        "                   a name such as white) and write RGB\n"
+        "  --verbose        pictures: the frame time on standard error\n"
+        "  --quiet          video: no progress line\n";
+    return text.c_str();
 }

@@ -1,12 +1,14 @@
-// The command line: the still-picture command, the video command, help.
+// The command line: the still-picture command, the video command, help
+// and version.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "tools/host_color.h"
 #include "tools/module_session.h"
 
-enum class tool_command { image, video, help };
+enum class tool_command { image, video, help, version };
 
 struct tool_arguments {
     tool_command command = tool_command::image;
@@ -14,7 +16,9 @@ struct tool_arguments {
     std::optional<frame_capacity> capacity;  // none: fit the enlarged picture
     bool quiet = false;                      // video only
     int threads = machine_cores();           // the stand-in host's workers
-    std::string input, output;               // video: "-" for stdin and stdout
+    bool verbose = false;                    // pictures only: the frame time
+    std::optional<rgb8> background;          // pictures only: flatten onto it
+    std::string input, output;               // "-" for stdin and stdout
 };
 
 // Throws tool_error naming the argument that is wrong.

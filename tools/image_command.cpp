@@ -1,44 +1,50 @@
 #include "tools/image_command.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <new>
 
+#include "tools/image_enlarge.h"
+#include "tools/output_file.h"
 #include "tools/png_io.h"
 #include "tools/tool_error.h"
 #include "tools/tool_platform.h"
 
 namespace {
 
-yc_picture to_yc_picture(const rgb_image& image) {
-    yc_picture picture{image.width, image.height, {}};
-    picture.pixels.resize(image.pixels.size());
-    std::transform(image.pixels.begin(), image.pixels.end(), picture.pixels.begin(), rgb_to_yc);
-    return picture;
+rgb_image read_input(const tool_arguments& arguments) {
+    const rgb_image input = read_png(arguments.input);
+    return arguments.background ? flatten(input, *arguments.background) : input;
 }
 
-rgb_image to_rgb_image(const yc_picture& picture) {
-    rgb_image image{picture.width, picture.height, {}, false};
-    image.pixels.resize(picture.pixels.size());
-    std::transform(picture.pixels.begin(), picture.pixels.end(), image.pixels.begin(), yc_to_rgb);
-    return image;
+void run(const tool_arguments& arguments, const std::string& input_name) {
+    file_output output;
+    open_output(&output, arguments.output);
+    const rgb_image input = read_input(arguments);
+    const int mode = arguments.settings.mode;
+    const frame_capacity capacity =
+        arguments.capacity.value_or(fitting_capacity(mode, input.width, input.height));
+    const std::string problem = capacity_problem(capacity, input.width, input.height);
+    if (!problem.empty()) throw tool_error(input_name + ": " + problem);
+
+    module_session session(arguments.settings, arguments.threads);
+    rgb_image enlarged;
+    if (!enlarge_image(session, mode, input, capacity, &enlarged))
+        throw tool_error(input_name + ": the module did not process the frame");
+    const std::string title = tool_last_window_title();
+    const std::string written = write_png(output.stream, enlarged);
+    if (!written.empty()) throw tool_error(output.name + ": cannot write " + written);
+    finish_output(&output);
+    if (arguments.verbose) std::fprintf(stderr, "%s\n", title.c_str());
 }
 
 }  // namespace
 
 void run_image_command(const tool_arguments& arguments) {
-    const rgb_image input = read_png(arguments.input);
-    if (input.had_alpha)
-        std::fprintf(stderr, "dotmag: note: %s has an alpha channel; it is dropped\n",
-                     arguments.input.c_str());
-    const frame_capacity capacity = arguments.capacity.value_or(
-        fitting_capacity(arguments.settings.mode, input.width, input.height));
-    const std::string problem = capacity_problem(capacity, input.width, input.height);
-    if (!problem.empty()) throw tool_error(arguments.input + ": " + problem);
-
-    module_session session(arguments.settings, arguments.threads);
-    yc_picture enlarged;
-    if (!enlarge_picture(session, to_yc_picture(input), capacity, &enlarged))
-        throw tool_error(arguments.input + ": the module did not process the frame");
-    write_png(arguments.output, to_rgb_image(enlarged));
-    std::printf("%s\n", tool_last_window_title().c_str());
+    refuse_terminal(arguments.output, "a picture", "dotmag IN.png - > OUT.png");
+    const std::string input_name = stream_name(arguments.input, "standard input");
+    try {
+        run(arguments, input_name);
+    } catch (const std::bad_alloc&) {
+        throw tool_error(input_name + ": out of memory");
+    }
 }

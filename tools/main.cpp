@@ -1,7 +1,11 @@
 // dotmag: the filter module in a stand-in host on the command line.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <string>
 
+#include "host/module.h"
 #include "tools/arguments.h"
 #include "tools/image_command.h"
 #include "tools/tool_error.h"
@@ -16,6 +20,9 @@ void run(const tool_arguments& arguments) {
     case tool_command::help:
         std::fputs(usage_text(), stdout);
         return;
+    case tool_command::version:
+        std::puts("dotmag " DOTMAG_VERSION);
+        return;
     case tool_command::image:
         run_image_command(arguments);
         return;
@@ -25,11 +32,20 @@ void run(const tool_arguments& arguments) {
     }
 }
 
+// What went to standard output must have reached it: a full disk or a
+// closed standard output is a failure, not a silent loss.
+void check_standard_output() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+        throw tool_error(std::string("standard output: cannot write (") + std::strerror(errno) +
+                         ")");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
         run(parse_arguments(argc, argv));
+        check_standard_output();
         return 0;
     } catch (const tool_error& error) {
         std::fprintf(stderr, "dotmag: %s\n", error.what());

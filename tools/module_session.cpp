@@ -45,6 +45,8 @@ track_range registered_range(const char* caption) {
 
 int mode_factor(int mode) { return (mode - 1) / 3 + 2; }
 
+bool mode_blends_colours(int mode) { return mode % 3 == 0; }
+
 frame_capacity fitting_capacity(int mode, int width, int height) {
     const std::int64_t n = mode_factor(mode);
     const auto limit = static_cast<std::int64_t>(std::numeric_limits<int>::max());

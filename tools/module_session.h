@@ -24,6 +24,9 @@ track_range registered_range(const char* caption);
 
 // The mode's enlargement factor: modes 1-3 double, 4-6 triple, 7-9 quadruple.
 int mode_factor(int mode);
+// Whether the mode mixes neighbouring colours (the hq modes) rather than
+// only copying pixels (replication and the scale modes).
+bool mode_blends_colours(int mode);
 
 // The size of the host's two frame buffers.
 struct frame_capacity {

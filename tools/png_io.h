@@ -1,8 +1,11 @@
 // PNG files in and out with libpng. Any PNG is read as 8-bit RGB with its
 // samples as stored (palette and grey expanded, 16-bit samples scaled, no
-// gamma applied); an alpha channel or transparency is dropped.
+// gamma applied) and an 8-bit alpha plane when it has transparency: an
+// alpha channel, or a palette or colour marked transparent.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,14 +13,14 @@
 
 struct rgb_image {
     int width = 0, height = 0;
-    std::vector<rgb8> pixels;  // rows packed
-    bool had_alpha = false;
+    std::vector<rgb8> pixels;          // rows packed
+    std::vector<std::uint8_t> alpha;  // one a pixel, rows packed; empty when opaque
 };
 
-// Throws tool_error naming the file and what is wrong with it.
+// Reads a PNG from the file ("-": standard input). An alpha plane of 255
+// only is left out. Throws tool_error naming the file and what is wrong.
 rgb_image read_png(const std::string& path);
 
-// Writes a temporary file in the folder of `path` and renames it to `path`
-// once complete, so that a failure never leaves a partial file. Throws
-// tool_error.
-void write_png(const std::string& path, const rgb_image& image);
+// Writes 8-bit RGB, or RGBA when the image has an alpha plane; gives "" or
+// what went wrong.
+std::string write_png(std::FILE* out, const rgb_image& image);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/frame_geometry.h"
+#include "tools/output_file.h"
 #include "tools/progress.h"
 #include "tools/tool_error.h"
 #include "tools/tool_platform.h"
@@ -18,10 +19,6 @@ namespace {
 using file_handle = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 int keep_open(std::FILE*) { return 0; }
-
-std::string stream_name(const std::string& path, const char* standard_stream) {
-    return path == "-" ? standard_stream : path;
-}
 
 file_handle open_input(const std::string& path) {
     if (path == "-") return file_handle(stdin, keep_open);
@@ -112,6 +109,7 @@ std::string enlarge_frame(const video_stream& s, module_session& session, frame_
 }  // namespace
 
 void run_video_command(const tool_arguments& arguments) {
+    refuse_terminal(arguments.output, "video", "dotmag video IN.y4m > OUT.y4m");
     video_stream stream = open_stream(arguments);
     const std::string header =
         format_y4m_header(stream.header, stream.enlarged.width, stream.enlarged.height);

@@ -1,45 +1,14 @@
 // The still-picture command, run as a program.
-#include <png.h>
-
-#include <random>
-
+#include "tests/tool/png_fixtures.h"
 #include "tests/tool/tool_runner.h"
-#include "tools/png_io.h"
 
 namespace {
-
-rgb_image random_picture(int width, int height, unsigned seed) {
-    std::mt19937 random(seed);
-    rgb_image image{width, height, {}, false};
-    for (int i = 0; i < width * height; ++i)
-        image.pixels.push_back(rgb8{static_cast<std::uint8_t>(random()),
-                                    static_cast<std::uint8_t>(random()),
-                                    static_cast<std::uint8_t>(random())});
-    return image;
-}
-
-const rgb8& at(const rgb_image& image, int x, int y) {
-    return image.pixels[static_cast<std::size_t>(y) * image.width + x];
-}
-
-bool same(const rgb8& a, const rgb8& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-
-// A PNG in one of libpng's simplified formats, samples packed.
-void write_png_as(const std::string& path, int width, int height, png_uint_32 format,
-                  const std::vector<unsigned char>& samples) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = format;
-    ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, samples.data(), 0, nullptr), 0);
-}
 
 class image_command : public tool_test {
 protected:
     void SetUp() override {
         tool_test::SetUp();
-        write_png(path("in.png"), picture);
+        save_png(path("in.png"), picture);
     }
     const rgb_image picture = random_picture(7, 5, 1);
 };
@@ -58,20 +27,26 @@ TEST_F(image_command, replication_modes_repeat_every_pixel_exactly) {
     }
 }
 
-TEST_F(image_command, every_mode_writes_the_enlarged_size_and_shows_the_time) {
-    const std::pair<const char*, int> modes[] = {{"2x", 2}, {"scale2x", 2}, {"hq2x", 2},
-                                                 {"3x", 3}, {"scale3x", 3}, {"hq3x", 3},
+// Mode names in any case; the frame time only with --verbose, on standard
+// error; nothing on standard output.
+TEST_F(image_command, every_mode_writes_the_enlarged_size_and_shows_the_time_when_asked) {
+    const std::pair<const char*, int> modes[] = {{"2x", 2}, {"Scale2x", 2}, {"hq2x", 2},
+                                                 {"3X", 3}, {"scale3x", 3}, {"HQ3X", 3},
                                                  {"4x", 4}, {"scale4x", 4}, {"hq4x", 4}};
     for (const auto& [mode, n] : modes) {
         const tool_run r = run({"--mode", mode, "--tol-y=100", "--tol-cb", "0", "--tol-cr", "4096",
-                                path("in.png"), path("out.png")});
+                                "--verbose", path("in.png"), path("out.png")});
         ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
-        EXPECT_EQ(r.err, "") << mode;
-        EXPECT_TRUE(r.out.rfind("dotmag time:", 0) == 0 && count_lines(r.out) == 1) << r.out;
+        EXPECT_EQ(r.out, "") << mode;
+        EXPECT_TRUE(r.err.rfind("dotmag time:", 0) == 0 && count_lines(r.err) == 1) << r.err;
         const rgb_image out = read_png(path("out.png"));
         EXPECT_EQ(out.width, n * picture.width) << mode;
         EXPECT_EQ(out.height, n * picture.height) << mode;
+        EXPECT_EQ(png_colour_type(path("out.png")), PNG_COLOR_TYPE_RGB) << mode;
     }
+    const tool_run quiet = run({"--mode", "hq4x", path("in.png"), path("out.png")});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out + quiet.err, "");
 }
 
 TEST_F(image_command, every_thread_count_gives_the_same_picture) {
@@ -102,21 +77,6 @@ TEST_F(image_command, capacity_cuts_the_enlarged_picture) {
             ASSERT_TRUE(same(at(cut, x, y), at(full, x, y))) << x << "," << y;
 }
 
-TEST_F(image_command, alpha_is_dropped_with_a_note) {
-    // Transparent and half-transparent pixels keep their colour.
-    const std::vector<unsigned char> rgba = {10, 20, 30, 0, 200, 100, 50, 128, 1, 2, 3, 255};
-    write_png_as(path("alpha.png"), 3, 1, PNG_FORMAT_RGBA, rgba);
-    const tool_run r = run({"--mode", "2x", path("alpha.png"), path("out.png")});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(count_lines(r.err), 1);
-    EXPECT_NE(r.err.find("alpha channel; it is dropped"), std::string::npos) << r.err;
-    const rgb_image out = read_png(path("out.png"));
-    for (int x = 0; x < 3; ++x) {
-        const rgb8 expected{rgba[4 * x], rgba[4 * x + 1], rgba[4 * x + 2]};
-        EXPECT_TRUE(same(at(out, 2 * x, 0), expected)) << x;
-    }
-}
-
 // Samples are taken as stored: 16-bit ones scaled to 8 bits, with no
 // gamma conversion, whatever gamma the file declares.
 TEST_F(image_command, grey_palette_and_16_bit_pictures_are_read_as_rgb) {
@@ -135,16 +95,8 @@ TEST_F(image_command, grey_palette_and_16_bit_pictures_are_read_as_rgb) {
     const rgb_image grey = read_png(path("grey-out.png"));
     EXPECT_TRUE(same(at(grey, 3, 1), rgb8{200, 200, 200}));
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 1;
-    image.format = PNG_FORMAT_RGB_COLORMAP;
-    image.colormap_entries = 2;
-    const unsigned char indices[] = {1, 0};
-    const unsigned char colours[] = {9, 8, 7, 250, 128, 0};
-    ASSERT_NE(png_image_write_to_file(&image, path("palette.png").c_str(), 0, indices, 0, colours),
-              0);
+    write_two_colour_palette_png(path("palette.png"), PNG_FORMAT_RGB_COLORMAP,
+                                 {9, 8, 7, 250, 128, 0});
     ASSERT_EQ(run({path("palette.png"), path("palette-out.png")}).status, 0);
     const rgb_image palette = read_png(path("palette-out.png"));
     EXPECT_TRUE(same(at(palette, 0, 0), rgb8{250, 128, 0}));
@@ -192,6 +144,11 @@ TEST_F(image_command, bad_input_fails_with_one_line_and_writes_nothing) {
         {{"--threads", "two", path("in.png"), path("out.png")}, "--threads wants a whole number"},
         {{"--quiet", path("in.png"), path("out.png")}, "unknown option '--quiet'"},
         {{path("in.png")}, "wants an input and an output PNG file"},
+        {{"--background", "#12345", path("in.png"), path("out.png")},
+         "--background wants #RRGGBB or a colour name such as white, not '#12345'"},
+        {{"--background", "mauve", path("in.png"), path("out.png")}, "--background wants"},
+        {{"video", "--background", "white"}, "unknown option '--background'"},
+        {{"video", "--verbose"}, "unknown option '--verbose'"},
         {{path("in.png"), path("no/such/folder/out.png")}, "out.png: cannot create a file there"},
         {{"--mode"}, "--mode wants a value"},
     };

@@ -37,16 +37,31 @@ void tool_test::TearDown() {
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
-tool_run tool_test::run(const std::vector<std::string>& arguments, const std::string& input) const {
+std::string shell_quoted(const std::string& text) {
+    std::string quoted;
+    append_quoted(quoted, text);
+    return quoted;
+}
+
+std::string tool_command_line(const std::vector<std::string>& arguments) {
     std::string command;
     append_quoted(command, DOTMAG_TOOL);
     for (const std::string& a : arguments) {
         command += ' ';
         append_quoted(command, a);
     }
-    command += " <";
-    append_quoted(command, input.empty() ? std::string("/dev/null") : path(input));
-    command += " >";
+    return command;
+}
+
+tool_run tool_test::run(const std::vector<std::string>& arguments, const std::string& input) const {
+    return run_shell(tool_command_line(arguments) + " <" +
+                     shell_quoted(input.empty() ? std::string("/dev/null") : path(input)));
+}
+
+tool_run tool_test::run_shell(const std::string& shell_command) const {
+    std::string command = "{ ";
+    command += shell_command;
+    command += "; } </dev/null >";
     append_quoted(command, path(".stdout"));
     command += " 2>";
     append_quoted(command, path(".stderr"));

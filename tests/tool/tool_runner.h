@@ -24,11 +24,20 @@ protected:
     // scratch file, or empty.
     tool_run run(const std::vector<std::string>& arguments, const std::string& input = "") const;
 
+    // Runs a shell command (a pipeline, with redirections of its own) with
+    // empty standard input, and keeps what reaches its standard output and
+    // error.
+    tool_run run_shell(const std::string& command) const;
+
     // The names in the scratch folder, sorted.
     std::vector<std::string> files() const;
 
     std::string folder;
 };
+
+// The tool and the arguments, quoted for the shell.
+std::string tool_command_line(const std::vector<std::string>& arguments);
+std::string shell_quoted(const std::string& text);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
