@@ -37,6 +37,15 @@ int parse_tolerance(const std::string& option, const std::string& text, const ch
     return value;
 }
 
+int parse_threads(const std::string& text) {
+    constexpr int MOST_THREADS = 1024;
+    int threads = 0;
+    if (!parse_int(text, &threads) || threads < 1 || threads > MOST_THREADS)
+        bad_argument("--threads wants a whole number from 1 to " + std::to_string(MOST_THREADS) +
+                     ", not '" + text + "'");
+    return threads;
+}
+
 frame_capacity parse_capacity(const std::string& text) {
     const std::size_t x = text.find('x');
     frame_capacity capacity{0, 0};
@@ -75,6 +84,8 @@ void apply_option(tool_arguments& parsed, const std::string& argument,
         parsed.capacity = parse_capacity(value());
     } else if (argument == "--quiet" && parsed.command == tool_command::video) {
         parsed.quiet = true;
+    } else if (option == "--threads" && parsed.command == tool_command::video) {
+        parsed.threads = parse_threads(value());
     } else {
         bad_argument("unknown option '" + argument + "'");
     }
@@ -121,7 +132,7 @@ tool_arguments parse_arguments(int argc, const char* const* argv) {
 
 const char* usage_text() {
     return "usage: dotmag [OPTIONS] IN.png OUT.png\n"
-           "       dotmag video [OPTIONS] [--quiet] [IN.y4m|-] [OUT.y4m|-]\n"
+           "       dotmag video [OPTIONS] [--quiet] [--threads N] [IN.y4m|-] [OUT.y4m|-]\n"
            "Enlarges a PNG picture, or every frame of a YUV4MPEG2 stream, with the\n"
            "dotmag filter.\n"
            "  --mode NAME|1-9  2x scale2x hq2x 3x scale3x hq3x 4x scale4x hq4x (default 2x)\n"
@@ -130,5 +141,6 @@ const char* usage_text() {
            "  --tol-cr N       Cr tolerance, 0..4096 (default 256)\n"
            "  --capacity WxH   the host's buffer size; the output is cut to it\n"
            "                   (default: fits the enlarged picture)\n"
-           "  --quiet          video: no progress line\n";
+           "  --quiet          video: no progress line\n"
+           "  --threads N      video: threads to use, 1 = all on one (default: the cores)\n";
 }

@@ -13,6 +13,7 @@ struct tool_arguments {
     enlarge_settings settings{};
     std::optional<frame_capacity> capacity;  // none: fit the enlarged picture
     bool quiet = false;                      // video only
+    int threads = 0;                         // video only; 0: the machine's cores
     std::string input, output;               // video: "-" for stdin and stdout
 };
 

@@ -17,7 +17,7 @@ std::vector<plane_size> planes_of(const y4m_format& f) {
 }
 
 // A frame of random samples; 16-bit ones are taken from the YC scale so
-// that they survive the tool's conversion.
+// that they survive the tool's conversion, as every code of fewer bits does.
 std::string random_frame(const y4m_format& format, std::mt19937& random) {
     if (format.depth == 8) {
         std::string bytes(frame_bytes(format), '\0');
@@ -27,9 +27,11 @@ std::string random_frame(const y4m_format& format, std::mt19937& random) {
     std::string bytes;
     const std::size_t luma_samples = static_cast<std::size_t>(format.width) * format.height;
     for (std::size_t i = 0; i < frame_bytes(format) / 2; ++i) {
-        const auto v = static_cast<short>(random() % 4097);
-        const studio_sample s = yc_to_studio(PIXEL_YC{v, static_cast<short>(v - 2048), 0}, 16);
-        const std::uint16_t code = i < luma_samples ? s.y : s.cb;
+        const studio_channel channel = i < luma_samples ? studio_channel::luma : studio_channel::chroma;
+        const int v = static_cast<int>(random() % 4097) - (i < luma_samples ? 0 : 2048);
+        const unsigned code = format.depth == 16
+                                  ? studio_yc_to_code(v, studio_yc_scale_of(channel, 16))
+                                  : random() % (1u << format.depth);
         bytes += static_cast<char>(code & 0xff);
         bytes += static_cast<char>(code >> 8);
     }
@@ -42,7 +44,7 @@ std::string replicated(const std::string& frame, const y4m_format& in, int n) {
     y4m_format out = in;
     out.width *= n;
     out.height *= n;
-    const std::size_t sample = static_cast<std::size_t>(in.depth / 8);
+    const std::size_t sample = static_cast<std::size_t>(bytes_per_sample(in));
     const std::vector<plane_size> from = planes_of(in), to = planes_of(out);
     std::string bytes;
     std::size_t plane_start = 0;
@@ -81,11 +83,15 @@ stream split_stream(const std::string& bytes, std::size_t frame_size) {
     return s;
 }
 
-const char* colour_tag(const y4m_format& f) {
-    if (f.depth == 16) return "C444p16";
-    return f.chroma == y4m_chroma::c444   ? "C444"
-           : f.chroma == y4m_chroma::c422 ? "C422"
-                                          : "C420jpeg";
+std::string colour_tag(const y4m_format& f) {
+    const char* layout = f.chroma == y4m_chroma::mono   ? "Cmono"
+                         : f.chroma == y4m_chroma::c444 ? "C444"
+                         : f.chroma == y4m_chroma::c422 ? "C422"
+                         : f.depth == 8                 ? "C420jpeg"
+                                                        : "C420";
+    std::string tag = layout;  // appended, since GCC 12 misreads `"x" + std::string` (-Wrestrict)
+    if (f.depth > 8) tag.append("p").append(std::to_string(f.depth));
+    return tag;
 }
 
 class video_command : public tool_test {
@@ -107,8 +113,8 @@ protected:
 };
 
 TEST_F(video_command, header_tags_frame_count_and_sizes) {
-    const y4m_format format{5, 3, y4m_chroma::c420, 8};
-    std::string bytes = "YUV4MPEG2 W5 H3 F30000:1001 It A10:11 C420mpeg2 XCOLORRANGE=LIMITED\n";
+    const y4m_format format{5, 4, y4m_chroma::c420, 8};
+    std::string bytes = "YUV4MPEG2 W5 H4 F30000:1001 It A10:11 C420mpeg2 XCOLORRANGE=LIMITED\n";
     std::mt19937 random(3);
     for (const char* line : {"FRAME", "FRAME Ib", "FRAME"})
         bytes += std::string(line) + "\n" + random_frame(format, random);
@@ -117,9 +123,9 @@ TEST_F(video_command, header_tags_frame_count_and_sizes) {
     const tool_run r = run({"video", "--mode", "scale3x"}, "in.y4m");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");  // no progress line when standard error is not a terminal
-    const stream out = split_stream(r.out, frame_bytes({15, 9, y4m_chroma::c420, 8}));
+    const stream out = split_stream(r.out, frame_bytes({15, 12, y4m_chroma::c420, 8}));
     EXPECT_EQ(out.header_line,
-              "YUV4MPEG2 W15 H9 F30000:1001 It A10:11 C420mpeg2 XCOLORRANGE=LIMITED\n");
+              "YUV4MPEG2 W15 H12 F30000:1001 It A10:11 C420mpeg2 XCOLORRANGE=LIMITED\n");
     EXPECT_EQ(out.frame_lines, (std::vector<std::string>{"FRAME", "FRAME Ib", "FRAME"}));
     EXPECT_EQ(out.rest, "");
 }
@@ -193,7 +199,7 @@ TEST_F(video_command, bad_streams_name_the_frame_and_keep_the_frames_before) {
     const row rows[] = {
         {"hello\n", {}, "standard input: not a YUV4MPEG2 stream", 0},
         {"", {}, "standard input: not a YUV4MPEG2 stream", 0},
-        {"YUV4MPEG2 W5 H3 C420p10\nFRAME\n", {}, "unsupported colour space C420p10", 0},
+        {"YUV4MPEG2 W5 H3 C420p14\nFRAME\n", {}, "unsupported colour space C420p14", 0},
         {good, {"--capacity", "4x8"}, "frame 1: capacity 4x8 cannot hold the 5x3 picture", 0},
         {first_frame + "FRAMX\n", {}, "frame 2: no FRAME header where a frame should start", 1},
         {first_frame + "FRA", {}, "frame 2: truncated frame header", 1},

@@ -78,12 +78,14 @@ TEST_F(video_output_pin, every_colour_space_in_every_mode) {
     };
     for (const row& r : rows) {
         write_file(path("in.y4m"), pinned_stream(r.colour_tag, r.frame_size, r.depth));
-        for (int mode = 0; mode < 9; ++mode) {
-            const tool_run result = run({"video", "--mode", MODES[mode]}, "in.y4m");
-            ASSERT_EQ(result.status, 0) << result.err;
-            EXPECT_EQ(fnv1a(result.out), r.hashes[mode])
-                << r.colour_tag << " " << MODES[mode];
-        }
+        for (int mode = 0; mode < 9; ++mode)
+            for (const char* threads : {"1", "3"}) {
+                const tool_run result =
+                    run({"video", "--threads", threads, "--mode", MODES[mode]}, "in.y4m");
+                ASSERT_EQ(result.status, 0) << result.err;
+                EXPECT_EQ(fnv1a(result.out), r.hashes[mode])
+                    << r.colour_tag << " " << MODES[mode] << " threads " << threads;
+            }
     }
 }
 
