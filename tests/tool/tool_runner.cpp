@@ -38,7 +38,13 @@ void tool_test::TearDown() {
 }
 
 tool_run tool_test::run(const std::vector<std::string>& arguments, const std::string& input) const {
-    std::string command;
+    return run_after("", arguments, input);
+}
+
+tool_run tool_test::run_after(const std::string& shell_setup,
+                              const std::vector<std::string>& arguments,
+                              const std::string& input, const std::string& redirections) const {
+    std::string command = shell_setup;
     append_quoted(command, DOTMAG_TOOL);
     for (const std::string& a : arguments) {
         command += ' ';
@@ -50,6 +56,7 @@ tool_run tool_test::run(const std::vector<std::string>& arguments, const std::st
     append_quoted(command, path(".stdout"));
     command += " 2>";
     append_quoted(command, path(".stderr"));
+    command += ' ' + redirections;
     const int status = std::system(command.c_str());
     tool_run result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(path(".stdout")),
                     read_file(path(".stderr"))};
