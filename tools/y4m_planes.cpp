@@ -54,15 +54,16 @@ code_decoder<Bytes> decoder_of(studio_channel channel, int depth) {
 }
 
 template <int Bytes>
-void decode_luma_row(const unsigned char* codes, PIXEL_YC* out, int width,
-                     const code_decoder<Bytes>& luma) {
+void decode_luma_row(const unsigned char* __restrict codes, PIXEL_YC* __restrict out, int width,
+                     const code_decoder<Bytes> luma) {
     for (int x = 0; x < width; ++x) out[x].y = luma(load_sample<Bytes>(codes, x));
 }
 
 // Each chroma sample repeated over the StepX pixels it covers.
 template <int Bytes, int StepX>
-void decode_chroma_row(const unsigned char* cb_codes, const unsigned char* cr_codes,
-                       PIXEL_YC* out, int width, const code_decoder<Bytes>& chroma) {
+void decode_chroma_row(const unsigned char* __restrict cb_codes,
+                       const unsigned char* __restrict cr_codes, PIXEL_YC* __restrict out,
+                       int width, const code_decoder<Bytes> chroma) {
     for (int x = 0; x < width; ++x) {
         out[x].cb = chroma(load_sample<Bytes>(cb_codes, x / StepX));
         out[x].cr = chroma(load_sample<Bytes>(cr_codes, x / StepX));
@@ -91,54 +92,73 @@ void decode_rows(const y4m_format& format, const plane_rows& planes, const yc_vi
 // A mean of 1, 2 or 4 values (count = 2^shift) rounded to nearest, halves
 // away from zero.
 int mean_of(int sum, int shift) {
-    const int magnitude = ((sum < 0 ? -sum : sum) + ((1 << shift) >> 1)) >> shift;
-    return sum < 0 ? -magnitude : magnitude;
+    const int sign = sum >> 31;  // 0 or -1
+    const int magnitude = (((sum ^ sign) - sign) + ((1 << shift) >> 1)) >> shift;
+    return (magnitude ^ sign) - sign;
 }
 
+// The scales come by value and the rows restricted: a store through
+// unsigned char could otherwise alias anything and keep the loops scalar.
 template <int Bytes>
-void encode_luma_row(const PIXEL_YC* in, unsigned char* codes, int width,
-                     const studio_yc_scale& luma) {
+void encode_luma_row(const PIXEL_YC* __restrict in, unsigned char* __restrict codes, int width,
+                     const studio_yc_scale luma) {
     for (int x = 0; x < width; ++x) store_sample<Bytes>(codes, x, studio_yc_to_code(in[x].y, luma));
 }
 
 // One chroma row from the Rows picture rows it covers (1 or 2), StepX
 // pixels a sample; the last sample of an odd width covers one column.
+// Column sums go through a small array a chunk at a time, which keeps
+// both loops free of the pixels' interleaving, so that they vectorise.
 template <int Bytes, int StepX, int Rows>
-void encode_chroma_row(const PIXEL_YC* in, std::ptrdiff_t stride, unsigned char* cb_codes,
-                       unsigned char* cr_codes, int width, const studio_yc_scale& chroma) {
+void encode_chroma_row(const PIXEL_YC* __restrict in, std::ptrdiff_t stride,
+                       unsigned char* __restrict cb_codes, unsigned char* __restrict cr_codes,
+                       int width, const studio_yc_scale chroma) {
     constexpr int SHIFT = (StepX == 2) + (Rows == 2);
-    const int whole = width / StepX;
-    const auto sum_cb = [&](int x) { return Rows == 2 ? in[x].cb + in[x + stride].cb : in[x].cb; };
-    const auto sum_cr = [&](int x) { return Rows == 2 ? in[x].cr + in[x + stride].cr : in[x].cr; };
-    for (int cx = 0; cx < whole; ++cx) {
-        const int x = cx * StepX;
-        const int cb = StepX == 2 ? sum_cb(x) + sum_cb(x + 1) : sum_cb(x);
-        const int cr = StepX == 2 ? sum_cr(x) + sum_cr(x + 1) : sum_cr(x);
-        store_sample<Bytes>(cb_codes, cx, studio_yc_to_code(mean_of(cb, SHIFT), chroma));
-        store_sample<Bytes>(cr_codes, cx, studio_yc_to_code(mean_of(cr, SHIFT), chroma));
-    }
-    if (whole * StepX == width) return;
-    const int x = whole * StepX;
     constexpr int EDGE_SHIFT = Rows == 2 ? 1 : 0;
-    store_sample<Bytes>(cb_codes, whole, studio_yc_to_code(mean_of(sum_cb(x), EDGE_SHIFT), chroma));
-    store_sample<Bytes>(cr_codes, whole, studio_yc_to_code(mean_of(sum_cr(x), EDGE_SHIFT), chroma));
+    constexpr int CHUNK = 512;  // pixels, a multiple of StepX
+    int cb_sums[CHUNK], cr_sums[CHUNK];
+    for (int start = 0; start < width; start += CHUNK) {
+        const int count = std::min(CHUNK, width - start);
+        const PIXEL_YC* row = in + start;
+        for (int i = 0; i < count; ++i) {
+            cb_sums[i] = Rows == 2 ? row[i].cb + row[i + stride].cb : row[i].cb;
+            cr_sums[i] = Rows == 2 ? row[i].cr + row[i + stride].cr : row[i].cr;
+        }
+        const int whole = count / StepX, first = start / StepX;
+        for (int c = 0; c < whole; ++c) {
+            const int cb = StepX == 2 ? cb_sums[2 * c] + cb_sums[2 * c + 1] : cb_sums[c];
+            const int cr = StepX == 2 ? cr_sums[2 * c] + cr_sums[2 * c + 1] : cr_sums[c];
+            store_sample<Bytes>(cb_codes, first + c, studio_yc_to_code(mean_of(cb, SHIFT), chroma));
+            store_sample<Bytes>(cr_codes, first + c, studio_yc_to_code(mean_of(cr, SHIFT), chroma));
+        }
+        if (whole * StepX == count) continue;
+        const int last = whole * StepX;
+        store_sample<Bytes>(cb_codes, first + whole,
+                            studio_yc_to_code(mean_of(cb_sums[last], EDGE_SHIFT), chroma));
+        store_sample<Bytes>(cr_codes, first + whole,
+                            studio_yc_to_code(mean_of(cr_sums[last], EDGE_SHIFT), chroma));
+    }
 }
 
+// Chroma row by chroma row, with the luma of the rows it covers, so that
+// each picture row is read from memory once.
 template <int Bytes, int StepX>
 void encode_rows(const y4m_format& format, const yc_view& picture, const plane_rows& planes) {
     const studio_yc_scale luma = studio_yc_scale_of(studio_channel::luma, format.depth);
-    for (int y = 0; y < picture.height; ++y)
-        encode_luma_row<Bytes>(picture.pixels + y * picture.stride,
-                               planes.first[0] + y * planes.step[0], picture.width, luma);
-    if (format.chroma == y4m_chroma::mono) return;
-
     const studio_yc_scale chroma = studio_yc_scale_of(studio_channel::chroma, format.depth);
+    const bool mono = format.chroma == y4m_chroma::mono;
     const int step_y = step_y_of(format);
-    for (int cy = 0; cy < chroma_height(format); ++cy) {
-        const PIXEL_YC* in = picture.pixels + cy * step_y * picture.stride;
+    for (int y0 = 0; y0 < picture.height; y0 += step_y) {
+        const int rows = std::min(step_y, picture.height - y0);
+        for (int y = y0; y < y0 + rows; ++y)
+            encode_luma_row<Bytes>(picture.pixels + y * picture.stride,
+                                   planes.first[0] + y * planes.step[0], picture.width, luma);
+        if (mono) continue;
+        const PIXEL_YC* in = picture.pixels + y0 * picture.stride;
+        const std::size_t cy = static_cast<std::size_t>(y0 / step_y);
         unsigned char* cb = planes.first[1] + cy * planes.step[1];
         unsigned char* cr = planes.first[2] + cy * planes.step[2];
-        if (step_y == 2 && cy * 2 + 1 < picture.height)
+        if (rows == 2)
             encode_chroma_row<Bytes, StepX, 2>(in, picture.stride, cb, cr, picture.width, chroma);
         else
             encode_chroma_row<Bytes, StepX, 1>(in, picture.stride, cb, cr, picture.width, chroma);
