@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(
                 ("tool/" + std::string(mode) + "/threads:" + std::to_string(threads)).c_str(),
                 bench_tool, mode, threads)
-                ->Unit(benchmark::kMillisecond)->UseRealTime();
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratios(reporter.seconds_per_frame, cores);
