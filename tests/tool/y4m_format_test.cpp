@@ -119,17 +119,27 @@ std::vector<y4m_format> every_layout() {
     return formats;
 }
 
-// Samples of the full code range, also beyond the depth's codes where two
-// bytes hold them: the decoders are held to the plain division.
+// A frame of random codes over the depth's whole range.
+std::vector<unsigned char> random_codes(const y4m_format& format, std::mt19937& random) {
+    std::vector<unsigned char> frame = random_bytes(frame_bytes(format), random);
+    if (format.depth > 8)
+        for (std::size_t i = 1; i < frame.size(); i += 2) frame[i] &= (1 << (format.depth - 8)) - 1;
+    return frame;
+}
+
+yc_picture decoded(const y4m_format& format, std::vector<unsigned char>& frame) {
+    yc_picture picture{format.width, format.height,
+                       std::vector<PIXEL_YC>(static_cast<std::size_t>(format.width) * format.height)};
+    decode_picture(format, frame_planes(format, frame.data()), view_of(picture));
+    return picture;
+}
+
+// The decoders are held to the plain division.
 TEST(y4m_planes, decoding_every_layout_as_the_plain_conversion) {
     std::mt19937 random(7);
     for (y4m_format format : every_layout()) {
-        std::vector<unsigned char> frame = random_bytes(frame_bytes(format), random);
-        if (format.depth > 8)
-            for (std::size_t i = 1; i < frame.size(); i += 2) frame[i] &= (1 << (format.depth - 8)) - 1;
-        yc_picture picture{format.width, format.height,
-                           std::vector<PIXEL_YC>(static_cast<std::size_t>(format.width) * format.height)};
-        decode_picture(format, frame_planes(format, frame.data()), view_of(picture));
+        std::vector<unsigned char> frame = random_codes(format, random);
+        const yc_picture picture = decoded(format, frame);
         const yc_picture plain = plain_decode(format, frame);
         EXPECT_TRUE(std::memcmp(picture.pixels.data(), plain.pixels.data(),
                                 plain.pixels.size() * sizeof(PIXEL_YC)) == 0)
@@ -164,12 +174,8 @@ TEST(y4m_planes, encoding_every_layout_as_the_plain_conversion) {
 TEST(y4m_planes, a_frame_survives_decoding_and_encoding) {
     std::mt19937 random(10);
     for (y4m_format format : every_layout()) {
-        std::vector<unsigned char> frame = random_bytes(frame_bytes(format), random);
-        if (format.depth > 8)
-            for (std::size_t i = 1; i < frame.size(); i += 2) frame[i] &= (1 << (format.depth - 8)) - 1;
-        yc_picture picture{format.width, format.height,
-                           std::vector<PIXEL_YC>(static_cast<std::size_t>(format.width) * format.height)};
-        decode_picture(format, frame_planes(format, frame.data()), view_of(picture));
+        std::vector<unsigned char> frame = random_codes(format, random);
+        yc_picture picture = decoded(format, frame);
         std::vector<unsigned char> again(frame.size());
         encode_picture(format, view_of(picture), frame_planes(format, again.data()));
         int worst = 0;
