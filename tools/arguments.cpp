@@ -168,7 +168,8 @@ const char* usage_text() {
         std::to_string(MAX_CAPACITY_PIXELS) +
         " pixels,\n"
         "                   so a picture enlarged beyond that is refused\n"
-        "  --threads N      the host's worker threads, 1..256 (default: the machine's cores)\n"
+        "  --threads N      threads: the host's workers and, for video, reading and\n"
+        "                   writing beside them; 1..256, 1 = all on one (default: the cores)\n"
         "  --background C   pictures: lay transparency over the colour C (#RRGGBB or\n"
         "                   a name such as white) and write RGB\n"
         "  --verbose        pictures: the frame time on standard error\n"

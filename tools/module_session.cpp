@@ -76,21 +76,45 @@ module_session::module_session(const enlarge_settings& settings, int workers) {
 
 module_session::~module_session() { standin_exit(host); }
 
+yc_view begin_frame(module_session& session, int width, int height, frame_capacity capacity) {
+    const std::size_t cells = static_cast<std::size_t>(capacity.width) * capacity.height;
+    if (session.edit.size() != cells) session.edit.assign(cells, PIXEL_YC{0, 0, 0});
+    FILTER_PROC_INFO& info = session.host.info;
+    info.ycp_edit = session.edit.data();
+    info.ycp_temp = nullptr;
+    info.w = width;
+    info.h = height;
+    info.max_w = capacity.width;
+    info.max_h = capacity.height;
+    return yc_view{session.edit.data(), width, height, capacity.width};
+}
+
+bool process_frame(module_session& session, std::vector<PIXEL_YC>& result, yc_view* enlarged) {
+    FILTER_PROC_INFO& info = session.host.info;
+    const std::size_t cells = session.edit.size();
+    if (result.size() != cells) result.assign(cells, PIXEL_YC{0, 0, 0});
+    info.ycp_temp = result.data();
+    if (standin_process(session.host) != 1 || info.ycp_edit != result.data()) return false;
+    // Trust no more than the buffers hold.
+    *enlarged = yc_view{result.data(), std::clamp(info.w, 0, info.max_w),
+                        std::clamp(info.h, 0, info.max_h), info.max_w};
+    return true;
+}
+
 bool enlarge_picture(module_session& session, const yc_picture& in, frame_capacity capacity,
                      yc_picture* out) {
-    standin_host& host = session.host;
-    standin_set_frame(host, in.width, in.height, capacity.width, capacity.height);
+    const yc_view edit = begin_frame(session, in.width, in.height, capacity);
     for (int y = 0; y < in.height; ++y)
         std::copy_n(pixel_at(in.pixels.data(), in.width, 0, y), in.width,
-                    &standin_pixel(host, 0, y));
-    if (standin_process(host) != 1) return false;
-
-    // Trust no more than the buffers hold.
-    out->width = std::clamp(host.info.w, 0, capacity.width);
-    out->height = std::clamp(host.info.h, 0, capacity.height);
+                    edit.pixels + y * edit.stride);
+    std::vector<PIXEL_YC> result;
+    yc_view enlarged{};
+    if (!process_frame(session, result, &enlarged)) return false;
+    out->width = enlarged.width;
+    out->height = enlarged.height;
     out->pixels.resize(static_cast<std::size_t>(out->width) * out->height);
     for (int y = 0; y < out->height; ++y)
-        std::copy_n(&standin_pixel(host, 0, y), out->width,
+        std::copy_n(enlarged.pixels + y * enlarged.stride, out->width,
                     pixel_at(out->pixels.data(), out->width, 0, y));
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "standin/standin_host.h"
 #include "tools/yc_picture.h"
@@ -43,11 +44,24 @@ std::string capacity_problem(frame_capacity capacity, int width, int height);
 
 struct module_session {
     standin_host host;
+    std::vector<PIXEL_YC> edit;  // the host's first buffer, kept from frame to frame
 
     // The host offers the module `workers` threads, the calling one among them.
     module_session(const enlarge_settings& settings, int workers);
     ~module_session();  // the host's func_exit
 };
+
+// Starts a frame of the picture size in buffers of the capacity, which
+// must serve it (capacity_problem gives ""): the view to write the
+// picture into, the session's own first buffer.
+yc_view begin_frame(module_session& session, int width, int height, frame_capacity capacity);
+
+// Runs the frame through func_proc with `result` as the host's second
+// buffer, sized here to the capacity, so that the enlarged picture stays
+// the caller's while the next frame is begun. The view of the enlarged
+// picture of the reported size; false when func_proc returned 0 or left
+// its result elsewhere.
+bool process_frame(module_session& session, std::vector<PIXEL_YC>& result, yc_view* enlarged);
 
 // Runs `in` through func_proc in buffers of the capacity, which must serve
 // the picture (capacity_problem gives ""), and copies the enlarged picture

@@ -2,15 +2,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "host/frame_geometry.h"
+#include "tools/handoff.h"
 #include "tools/output_file.h"
 #include "tools/progress.h"
 #include "tools/tool_error.h"
 #include "tools/tool_platform.h"
+#include "tools/video_output.h"
 #include "tools/y4m_planes.h"
 #include "tools/y4m_stream.h"
 
@@ -27,104 +32,258 @@ file_handle open_input(const std::string& path) {
     return file;
 }
 
-// The output file is created only once there is something to write.
-struct video_output {
-    std::string path;
-    file_handle file{nullptr, keep_open};
-};
-
-std::FILE* output_file(video_output& output) {
-    if (output.file) return output.file.get();
-    output.file = output.path == "-"
-                      ? file_handle(stdout, keep_open)
-                      : file_handle(std::fopen(output.path.c_str(), "wb"), std::fclose);
-    if (!output.file)
-        throw tool_error(output.path + ": cannot create (" + std::strerror(errno) + ")");
-    return output.file.get();
-}
-
-void check_written(const video_output& output, bool written) {
-    if (!written)
-        throw tool_error(stream_name(output.path, "standard output") + ": cannot write (" +
-                         std::strerror(errno) + ")");
-}
-
-// The input stream and what every frame turns into.
+// The input stream and what every frame turns into. An interlaced frame
+// goes through the module as two pictures, its fields, which share the
+// capacity's rows.
 struct video_stream {
     std::string name;
     file_handle file;
     y4m_header header;
-    frame_capacity capacity;
+    frame_capacity capacity;  // of the frame
+    frame_capacity picture_capacity;  // of each picture the module enlarges
+    int pictures;  // 1, or 2 fields
+    y4m_format picture_in, picture_out;  // one picture, read and enlarged
     y4m_format enlarged;  // the input's format with the size the scalers report
 };
 
-video_stream open_stream(const tool_arguments& arguments) {
-    video_stream s{
-        stream_name(arguments.input, "standard input"), open_input(arguments.input), {}, {}, {}};
+// A field's share of the capacity's rows: whole chroma rows in 4:2:0.
+int field_rows(const y4m_format& format, int rows) {
+    return format.chroma == y4m_chroma::c420 ? rows / 2 & ~1 : rows / 2;
+}
+
+video_stream open_stream(const tool_arguments& arguments, const video_output& output) {
+    video_stream s{arguments.input == "-" ? "standard input" : arguments.input,
+                   open_input(arguments.input), {}, {}, {}, 1, {}, {}, {}};
+    refuse_input_as_output(s.file.get(), s.name, output);
+    use_large_reads(s.file.get());
     const std::string problem = read_stream_header(s.file.get(), &s.header);
     if (!problem.empty()) throw tool_error(s.name + ": " + problem);
     const y4m_format& in = s.header.format;
-    const int mode = arguments.settings.mode;
-    s.capacity = arguments.capacity.value_or(fitting_capacity(mode, in.width, in.height));
+    const int n = mode_factor(arguments.settings.mode);
+    s.capacity = arguments.capacity.value_or(fitting_capacity(arguments.settings.mode, in.width,
+                                                              in.height));
+    s.pictures = in.interlaced ? 2 : 1;
+    s.picture_in = in.interlaced ? field_format(in) : in;
+    s.picture_capacity = s.capacity;
+    if (in.interlaced) s.picture_capacity.height = field_rows(in, s.capacity.height);
+    s.picture_out = s.picture_in;
+    s.picture_out.width = enlarged_extent(n, in.width, s.capacity.width);
+    s.picture_out.height = enlarged_extent(n, s.picture_in.height, s.picture_capacity.height);
     s.enlarged = in;
-    s.enlarged.width = enlarged_extent(mode_factor(mode), in.width, s.capacity.width);
-    s.enlarged.height = enlarged_extent(mode_factor(mode), in.height, s.capacity.height);
+    s.enlarged.width = s.picture_out.width;
+    s.enlarged.height = s.picture_out.height * s.pictures;
     return s;
 }
 
-tool_error frame_error(const video_stream& s, long number, const std::string& problem) {
-    return tool_error(s.name + ": frame " + std::to_string(number) + ": " + problem);
+plane_rows planes_of(const video_stream& s, const y4m_format& frame, unsigned char* bytes,
+                     int picture) {
+    return s.pictures == 1 ? frame_planes(frame, bytes) : field_planes(frame, bytes, picture);
 }
 
-// Reads frame `number` of the stream: false at its clean end.
-bool read_next_frame(video_stream& s, long number, y4m_frame* frame) {
+std::string frame_problem(const video_stream& s, long number, const std::string& problem) {
+    return s.name + ": frame " + std::to_string(number) + ": " + problem;
+}
+
+enum class slot_state { frame, end, failed };
+
+// A frame read and decoded, on its way to the module.
+struct read_slot {
+    long number = 0;
+    slot_state state = slot_state::frame;
+    std::string problem;  // the whole message when failed
+    y4m_frame frame;
+    yc_picture pictures[2];  // the frame, or its two fields
+};
+
+// A frame enlarged, on its way out.
+struct enlarged_slot {
+    long number = 0;
+    slot_state state = slot_state::frame;
     std::string problem;
-    frame_read got = read_frame_header(s.file.get(), frame, &problem);
-    if (got == frame_read::end) return false;
+    std::string frame_line;
+    std::vector<PIXEL_YC> results[2];  // the host's second buffer of each picture
+    yc_view enlarged[2]{};
+};
+
+// Runs a step, turning what it throws into a failed slot.
+template <typename Slot, typename Step>
+void run_step(Slot& slot, Step step) {
+    try {
+        step();
+    } catch (const tool_error& e) {
+        slot.state = slot_state::failed;
+        slot.problem = e.what();
+    } catch (const std::exception& e) {
+        slot.state = slot_state::failed;
+        slot.problem = std::string("failed: ") + e.what();
+    }
+}
+
+void read_frame(video_stream& s, long number, read_slot& slot) {
+    slot.number = number;
+    slot.state = slot_state::frame;
+    std::string problem;
+    frame_read got = read_frame_header(s.file.get(), &slot.frame, &problem);
+    if (got == frame_read::end) {
+        slot.state = slot_state::end;
+        return;
+    }
     if (got == frame_read::frame && number == 1)  // before a frame's worth is allocated
         problem = capacity_problem(s.capacity, s.header.format.width, s.header.format.height);
     if (got == frame_read::frame && problem.empty())
-        got = read_frame_data(s.file.get(), s.header.format, frame, &problem);
-    if (!problem.empty()) throw frame_error(s, number, problem);
-    return true;
+        got = read_frame_data(s.file.get(), s.header.format, &slot.frame, &problem);
+    if (!problem.empty()) throw tool_error(frame_problem(s, number, problem));
+    for (int i = 0; i < s.pictures; ++i) {
+        yc_picture& picture = slot.pictures[i];
+        picture.width = s.picture_in.width;
+        picture.height = s.picture_in.height;
+        picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+        decode_picture(s.picture_in, planes_of(s, s.header.format, slot.frame.data.data(), i),
+                       view_of(picture));
+    }
 }
 
-// One frame on its way through, kept from frame to frame.
-struct frame_work {
-    y4m_frame frame;
-    yc_picture picture, enlarged;
+// The one place where frames meet the module.
+void enlarge_frame(const video_stream& s, module_session& session, read_slot& in,
+                   enlarged_slot& out) {
+    out.number = in.number;
+    out.state = in.state;
+    out.problem = in.problem;
+    out.frame_line = in.frame.header_line;
+    if (in.state != slot_state::frame) return;
+    for (int i = 0; i < s.pictures; ++i) {
+        const yc_picture& picture = in.pictures[i];
+        const yc_view edit = begin_frame(session, picture.width, picture.height,
+                                         s.picture_capacity);
+        for (int y = 0; y < picture.height; ++y)
+            std::copy_n(picture.pixels.data() + static_cast<std::size_t>(y) * picture.width,
+                        picture.width, edit.pixels + y * edit.stride);
+        if (!process_frame(session, out.results[i], &out.enlarged[i]))
+            throw tool_error(frame_problem(s, in.number, "the module did not process the frame"));
+        if (out.enlarged[i].width != s.picture_out.width ||
+            out.enlarged[i].height != s.picture_out.height)
+            throw tool_error(
+                frame_problem(s, in.number, "the module reported a size other than the stream's"));
+    }
+}
+
+// What the writer keeps from frame to frame.
+struct frame_writer {
+    video_output output;
+    std::string header;  // the enlarged stream's header line
+    std::string prefix;  // the header before frame 1, and a frame's FRAME line
+    std::vector<unsigned char> planes;
 };
 
-// The frame's planes enlarged in place; "" or what went wrong.
-std::string enlarge_frame(const video_stream& s, module_session& session, frame_work* work) {
-    decode_frame(s.header.format, work->frame.data.data(), &work->picture);
-    if (!enlarge_picture(session, work->picture, s.capacity, &work->enlarged))
-        return "the module did not process the frame";
-    if (work->enlarged.width != s.enlarged.width || work->enlarged.height != s.enlarged.height)
-        return "the module reported a size other than the stream's";
-    encode_frame(s.enlarged, work->enlarged, &work->frame.data);
-    return "";
+// Writes the slot out; throws what failed, at the stream's end too when
+// a stream without frames has a capacity that cannot hold them.
+void write_frame(const video_stream& s, frame_writer& writer, const enlarged_slot& slot) {
+    if (slot.state == slot_state::failed) throw tool_error(slot.problem);
+    if (slot.state == slot_state::end) {
+        if (slot.number != 1) return;
+        const std::string problem =
+            capacity_problem(s.capacity, s.header.format.width, s.header.format.height);
+        if (!problem.empty()) throw tool_error(s.name + ": " + problem);
+        write_block(writer.output, 0, reinterpret_cast<const unsigned char*>(writer.header.data()),
+                    writer.header.size(), nullptr, 0);
+        return;
+    }
+    writer.planes.resize(frame_bytes(s.enlarged));
+    for (int i = 0; i < s.pictures; ++i)
+        encode_picture(s.picture_out, slot.enlarged[i],
+                       planes_of(s, s.enlarged, writer.planes.data(), i));
+    writer.prefix = slot.number == 1 ? writer.header : std::string();
+    writer.prefix += slot.frame_line;
+    writer.prefix += '\n';
+    write_block(writer.output, slot.number,
+                reinterpret_cast<const unsigned char*>(writer.prefix.data()), writer.prefix.size(),
+                writer.planes.data(), writer.planes.size());
+}
+
+void count_enlarged(progress_line& progress) { count_frame(progress, tool_last_window_title()); }
+
+// Every step on this thread, one frame after the other.
+void run_in_turn(video_stream& s, module_session& session, frame_writer& writer,
+                 progress_line& progress) {
+    read_slot in;
+    enlarged_slot out;
+    for (long number = 1;; ++number) {
+        run_step(in, [&] { read_frame(s, number, in); });
+        run_step(out, [&] { enlarge_frame(s, session, in, out); });
+        write_frame(s, writer, out);
+        if (out.state != slot_state::frame) return;
+        count_enlarged(progress);
+    }
+}
+
+// Frames in flight: the reader reads and decodes frames ahead into a few
+// slots, this thread runs the module, the writer encodes and writes the
+// frames behind, each in order; the slots go round, so memory stays flat.
+constexpr int READ_SLOTS = 3;
+constexpr int ENLARGED_SLOTS = 2;
+
+void run_in_flight(video_stream& s, module_session& session, frame_writer& writer,
+                   progress_line& progress) {
+    read_slot reads[READ_SLOTS];
+    enlarged_slot outs[ENLARGED_SLOTS];
+    handoff<read_slot> free_reads, ready_reads;
+    handoff<enlarged_slot> free_outs, ready_outs;
+    for (read_slot& r : reads) hand_over(free_reads, &r);
+    for (enlarged_slot& o : outs) hand_over(free_outs, &o);
+
+    std::thread reader([&] {
+        for (long number = 1;; ++number) {
+            read_slot* slot = take(free_reads);
+            if (slot == nullptr) return;
+            run_step(*slot, [&] { read_frame(s, number, *slot); });
+            hand_over(ready_reads, slot);
+            if (slot->state != slot_state::frame) return;
+        }
+    });
+    std::string write_failure;
+    std::thread frame_writer_thread([&] {
+        for (;;) {
+            enlarged_slot* slot = take(ready_outs);
+            try {
+                write_frame(s, writer, *slot);
+            } catch (const std::exception& e) {
+                write_failure = e.what();
+                close_handoff(free_outs);
+                return;
+            }
+            if (slot->state != slot_state::frame) return;
+            hand_over(free_outs, slot);
+        }
+    });
+    for (;;) {
+        read_slot* in = take(ready_reads);
+        enlarged_slot* out = take(free_outs);
+        if (out == nullptr) break;  // the writer failed
+        run_step(*out, [&] { enlarge_frame(s, session, *in, *out); });
+        hand_over(free_reads, in);
+        hand_over(ready_outs, out);
+        if (out->state != slot_state::frame) break;
+        count_enlarged(progress);
+    }
+    close_handoff(free_reads);
+    reader.join();
+    frame_writer_thread.join();
+    if (!write_failure.empty()) throw tool_error(write_failure);
 }
 
 }  // namespace
 
 void run_video_command(const tool_arguments& arguments) {
     refuse_terminal(arguments.output, "video", "dotmag video IN.y4m > OUT.y4m");
-    video_stream stream = open_stream(arguments);
-    const std::string header =
-        format_y4m_header(stream.header, stream.enlarged.width, stream.enlarged.height);
-    video_output output{arguments.output};
+    // A file-size limit then fails the write, which is reported, rather than ending the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
+    frame_writer writer{video_output(arguments.output), {}, {}, {}};
+    video_stream stream = open_stream(arguments, writer.output);
+    writer.header = format_y4m_header(stream.header, stream.enlarged.width, stream.enlarged.height);
     module_session session(arguments.settings, arguments.threads);
     progress_line progress(!arguments.quiet && isatty(fileno(stderr)));
-    frame_work work;
-    long number = 1;
-    for (; read_next_frame(stream, number, &work.frame); ++number) {
-        const std::string problem = enlarge_frame(stream, session, &work);
-        if (!problem.empty()) throw frame_error(stream, number, problem);
-        if (number == 1) check_written(output, write_text(output_file(output), header));
-        check_written(output, write_frame(output_file(output), work.frame));
-        count_frame(progress, tool_last_window_title());
-    }
-    if (number == 1)  // a stream of no frames
-        check_written(output, write_text(output_file(output), header));
+    if (arguments.threads == 1)
+        run_in_turn(stream, session, writer, progress);
+    else
+        run_in_flight(stream, session, writer, progress);
 }

@@ -1,6 +1,7 @@
 #include "tools/y4m_header.h"
 
 #include <charconv>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -18,8 +19,15 @@ constexpr colour_space COLOUR_SPACES[] = {
     {"420jpeg", y4m_chroma::c420, 8},  {"420paldv", y4m_chroma::c420, 8},
     {"420mpeg2", y4m_chroma::c420, 8}, {"420", y4m_chroma::c420, 8},
     {"422", y4m_chroma::c422, 8},      {"444", y4m_chroma::c444, 8},
-    {"444p16", y4m_chroma::c444, 16},
+    {"mono", y4m_chroma::mono, 8},     {"420p10", y4m_chroma::c420, 10},
+    {"420p12", y4m_chroma::c420, 12},  {"420p16", y4m_chroma::c420, 16},
+    {"422p10", y4m_chroma::c422, 10},  {"422p12", y4m_chroma::c422, 12},
+    {"422p16", y4m_chroma::c422, 16},  {"444p10", y4m_chroma::c444, 10},
+    {"444p12", y4m_chroma::c444, 12},  {"444p16", y4m_chroma::c444, 16},
 };
+
+// Tags that say one thing about the frames, so that a second one is a contradiction.
+constexpr char SINGLE_TAGS[] = "WHCI";
 
 bool parse_side(const std::string& text, int* side) {
     const char* end = text.data() + text.size();
@@ -46,12 +54,33 @@ std::string apply_tag(const std::string& tag, y4m_format* format) {
         return parse_side(value, &format->height) ? "" : "bad height " + tag;
     case 'C':
         return apply_colour_space(value, format);
+    case 'I':
+        format->interlaced = value == "t" || value == "b";
+        return "";
     default:
         return "";  // frame rate, interlacing, aspect and X tags are passed on as read
     }
 }
 
 int subsampled(int side, int step) { return (side + step - 1) / step; }
+
+std::string repeated_tag(const std::vector<std::string>& tags, const std::string& tag) {
+    for (const std::string& earlier : tags)
+        if (earlier[0] == tag[0] && std::strchr(SINGLE_TAGS, tag[0]) != nullptr)
+            return std::string("two ") + tag[0] + " tags (" + earlier + " and " + tag + ")";
+    return "";
+}
+
+// Each field of an interlaced frame takes every other row of every plane,
+// so every plane needs an even number of rows.
+std::string field_problem(const y4m_format& format) {
+    if (!format.interlaced || (format.height % 2 == 0 && chroma_height(format) % 2 == 0))
+        return "";
+    return "interlaced frames of height " + std::to_string(format.height) +
+           " do not split into two fields" +
+           (format.chroma == y4m_chroma::c420 ? " of whole chroma rows (4:2:0 needs a multiple of 4)"
+                                              : " (an even height is needed)");
+}
 
 }  // namespace
 
@@ -62,13 +91,14 @@ std::string parse_y4m_header(const std::string& line, y4m_header* header) {
     header->format = y4m_format{0, 0, y4m_chroma::c420, 8};
     header->tags.clear();
     while (words >> word) {
-        const std::string problem = apply_tag(word, &header->format);
+        std::string problem = repeated_tag(header->tags, word);
+        if (problem.empty()) problem = apply_tag(word, &header->format);
         if (!problem.empty()) return problem;
         header->tags.push_back(word);
     }
     if (header->format.width == 0 || header->format.height == 0)
         return "header without a frame size (W and H)";
-    return "";
+    return field_problem(header->format);
 }
 
 std::string format_y4m_header(const y4m_header& header, int width, int height) {
@@ -86,10 +116,12 @@ std::string format_y4m_header(const y4m_header& header, int width, int height) {
 }
 
 int chroma_width(const y4m_format& format) {
+    if (format.chroma == y4m_chroma::mono) return 0;
     return subsampled(format.width, format.chroma == y4m_chroma::c444 ? 1 : 2);
 }
 
 int chroma_height(const y4m_format& format) {
+    if (format.chroma == y4m_chroma::mono) return 0;
     return subsampled(format.height, format.chroma == y4m_chroma::c420 ? 2 : 1);
 }
 
@@ -97,5 +129,14 @@ std::size_t frame_bytes(const y4m_format& format) {
     const std::size_t luma = static_cast<std::size_t>(format.width) * format.height;
     const std::size_t chroma =
         static_cast<std::size_t>(chroma_width(format)) * chroma_height(format);
-    return (luma + 2 * chroma) * static_cast<std::size_t>(format.depth / 8);
+    return (luma + 2 * chroma) * static_cast<std::size_t>(bytes_per_sample(format));
+}
+
+int bytes_per_sample(const y4m_format& format) { return format.depth > 8 ? 2 : 1; }
+
+y4m_format field_format(const y4m_format& frame) {
+    y4m_format field = frame;
+    field.height = frame.height / 2;
+    field.interlaced = false;
+    return field;
 }

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-enum class y4m_chroma { c420, c422, c444 };
+enum class y4m_chroma { c420, c422, c444, mono };
 
 struct y4m_format {
     int width, height;
     y4m_chroma chroma;
-    int depth;  // bits a sample, 8 or 16 (16-bit samples little-endian)
+    int depth;  // bits a sample, 8, 10, 12 or 16 (deeper ones in two bytes, little-endian)
+    bool interlaced = false;  // It or Ib: two fields woven, each row of a plane in turn
 };
 
 struct y4m_header {
@@ -21,7 +22,9 @@ struct y4m_header {
 
 // Parses a header line (without its '\n'). The colour spaces read are
 // 420jpeg, 420paldv, 420mpeg2 and 420 (also the default when C is
-// missing), 422, 444 and 444p16. Gives "" or what is wrong.
+// missing), 422, 444 and mono at 8 bits, 420p10, 420p12, 420p16, 422p10,
+// 422p12, 422p16, 444p10, 444p12 and 444p16. Interlaced (It, Ib) frames need a height whose two fields have whole chroma rows. A second
+// W, H, C or I tag is refused. Gives "" or what is wrong.
 std::string parse_y4m_header(const std::string& line, y4m_header* header);
 
 // The header line (with '\n') for frames of width by height: every tag as
@@ -30,7 +33,11 @@ std::string parse_y4m_header(const std::string& line, y4m_header* header);
 // shape of a pixel.
 std::string format_y4m_header(const y4m_header& header, int width, int height);
 
-// Chroma plane size; luma has the full picture size.
+// Chroma plane size (0 by 0 in mono); luma has the full picture size.
 int chroma_width(const y4m_format& format);
 int chroma_height(const y4m_format& format);
 std::size_t frame_bytes(const y4m_format& format);
+int bytes_per_sample(const y4m_format& format);
+
+// The format of one field of an interlaced frame: half its rows.
+y4m_format field_format(const y4m_format& frame);

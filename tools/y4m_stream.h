@@ -1,5 +1,6 @@
-// Reading and writing YUV4MPEG2 streams: the header line, then frames of
-// a "FRAME" line and the frame's planes.
+// Reading YUV4MPEG2 streams: the header line, then frames of a "FRAME"
+// line and the frame's planes. A failed read is told apart from a stream
+// that is not YUV4MPEG2.
 #pragma once
 
 #include <cstdio>
@@ -13,6 +14,9 @@ struct y4m_frame {
     std::vector<unsigned char> data;
 };
 
+// Gives the stream large reads.
+void use_large_reads(std::FILE* in);
+
 // Gives "" or what is wrong with the stream's start.
 std::string read_stream_header(std::FILE* in, y4m_header* header);
 
@@ -23,10 +27,6 @@ enum class frame_read { frame, end, bad };
 frame_read read_frame_header(std::FILE* in, y4m_frame* frame, std::string* problem);
 
 // Reads the frame's planes after its header: `frame`, or `bad` with the
-// problem when the stream ends first.
+// problem when the stream ends or cannot be read first.
 frame_read read_frame_data(std::FILE* in, const y4m_format& format, y4m_frame* frame,
                            std::string* problem);
-
-// Writes text or a whole frame and flushes it; false on a write error.
-bool write_text(std::FILE* out, const std::string& text);
-bool write_frame(std::FILE* out, const y4m_frame& frame);

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "tools/host_color.h"
 #include "tools/studio_color.h"
+#include "tests/tool/plain_conversions.h"
 
 namespace {
 
@@ -54,56 +56,78 @@ TEST(host_color, values_outside_the_cube_are_clamped) {
     EXPECT_EQ(blue.b, 226);
 }
 
-TEST(studio_color, every_8_bit_code_survives_the_round_trip) {
+constexpr int DEPTHS[] = {8, 10, 12, 16};
+constexpr studio_channel CHANNELS[] = {studio_channel::luma, studio_channel::chroma};
+
+TEST(studio_color, every_code_and_every_yc_value_as_the_plain_division_gives) {
+    for (const studio_channel channel : CHANNELS)
+        for (const int depth : DEPTHS) {
+            const studio_code_scale to_yc = studio_code_scale_of(channel, depth);
+            const studio_yc_scale to_code = studio_yc_scale_of(channel, depth);
+            long code_failures = 0, yc_failures = 0;
+            for (int code = 0; code < 1 << depth; ++code)
+                code_failures += studio_code_to_yc(static_cast<unsigned>(code), to_yc) !=
+                                 plain_code_to_yc(code, channel, depth);
+            for (int yc = -32768; yc <= 32767; ++yc)
+                yc_failures += studio_yc_to_code(yc, to_code) != plain_yc_to_code(yc, channel, depth);
+            EXPECT_EQ(code_failures, 0) << depth << " bits";
+            EXPECT_EQ(yc_failures, 0) << depth << " bits";
+        }
+}
+
+TEST(studio_color, the_8_bit_table_holds_every_code) {
+    const studio_8bit_table& table = studio_8bit_to_yc();
     for (int code = 0; code < 256; ++code) {
-        const auto c = static_cast<std::uint16_t>(code);
-        const studio_sample back = yc_to_studio(studio_to_yc({c, c, c}, 8), 8);
-        EXPECT_EQ(back.y, c);
-        EXPECT_EQ(back.cb, c);
-        EXPECT_EQ(back.cr, c);
+        EXPECT_EQ(table.luma[code], plain_code_to_yc(code, studio_channel::luma, 8));
+        EXPECT_EQ(table.chroma[code], plain_code_to_yc(code, studio_channel::chroma, 8));
     }
+}
+
+// Every code up to 12 bits survives; at 16 bits the YC scale is coarser.
+TEST(studio_color, every_code_comes_back_as_the_depth_allows) {
+    for (const studio_channel channel : CHANNELS)
+        for (const int depth : DEPTHS) {
+            const studio_code_scale to_yc = studio_code_scale_of(channel, depth);
+            const studio_yc_scale to_code = studio_yc_scale_of(channel, depth);
+            int worst = 0;
+            for (int code = 0; code < 1 << depth; ++code) {
+                const short yc = studio_code_to_yc(static_cast<unsigned>(code), to_yc);
+                worst = std::max(worst, std::abs(studio_yc_to_code(yc, to_code) - code));
+            }
+            EXPECT_EQ(worst, depth == 16 ? 7 : 0) << depth << " bits";
+        }
 }
 
 TEST(studio_color, nominal_ranges_map_to_the_yc_scale) {
     struct anchor {
-        int depth;
-        studio_sample sample;
-        short y, cb, cr;
+        studio_channel channel;
+        int code_8bit;
+        short yc;
     };
     const anchor anchors[] = {
-        {8, {16, 128, 128}, 0, 0, 0},
-        {8, {235, 16, 240}, 4096, -2048, 2048},
-        {8, {0, 0, 255}, -299, -2341, 2322},
-        {16, {16 << 8, 128 << 8, 128 << 8}, 0, 0, 0},
-        {16, {235 << 8, 16 << 8, 240 << 8}, 4096, -2048, 2048},
+        {studio_channel::luma, 16, 0},       {studio_channel::luma, 235, 4096},
+        {studio_channel::luma, 0, -299},     {studio_channel::chroma, 128, 0},
+        {studio_channel::chroma, 16, -2048}, {studio_channel::chroma, 240, 2048},
+        {studio_channel::chroma, 0, -2341},
     };
-    for (const anchor& a : anchors) {
-        const PIXEL_YC p = studio_to_yc(a.sample, a.depth);
-        EXPECT_EQ(p.y, a.y) << a.depth << " bits, luma " << a.sample.y;
-        EXPECT_EQ(p.cb, a.cb);
-        EXPECT_EQ(p.cr, a.cr);
-    }
-}
-
-TEST(studio_color, every_16_bit_code_comes_back_within_half_a_yc_step) {
-    int worst = 0;
-    for (int code = 0; code < 65536; ++code) {
-        const auto c = static_cast<std::uint16_t>(code);
-        const studio_sample back = yc_to_studio(studio_to_yc({c, c, c}, 16), 16);
-        worst = std::max(
-            {worst, std::abs(back.y - code), std::abs(back.cb - code), std::abs(back.cr - code)});
-    }
-    EXPECT_LE(worst, 7);
+    for (const int depth : DEPTHS)
+        for (const anchor& a : anchors) {
+            const unsigned code = static_cast<unsigned>(a.code_8bit) << (depth - 8);
+            EXPECT_EQ(studio_code_to_yc(code, studio_code_scale_of(a.channel, depth)), a.yc)
+                << depth << " bits, code " << code;
+            if (depth < 16) {  // deeper, a code outside the nominal range comes back within 7
+                EXPECT_EQ(studio_yc_to_code(a.yc, studio_yc_scale_of(a.channel, depth)), code);
+            }
+        }
 }
 
 TEST(studio_color, nominal_yc_values_survive_16_bit_samples) {
-    for (int v = 0; v <= 4096; ++v) {
-        const PIXEL_YC p{static_cast<short>(v), static_cast<short>(v - 2048),
-                         static_cast<short>(2048 - v)};
-        const PIXEL_YC back = studio_to_yc(yc_to_studio(p, 16), 16);
-        EXPECT_EQ(back.y, p.y);
-        EXPECT_EQ(back.cb, p.cb);
-        EXPECT_EQ(back.cr, p.cr);
+    for (const studio_channel channel : CHANNELS) {
+        const studio_code_scale to_yc = studio_code_scale_of(channel, 16);
+        const studio_yc_scale to_code = studio_yc_scale_of(channel, 16);
+        const int low = channel == studio_channel::luma ? 0 : -2048;
+        for (int v = low; v <= low + 4096; ++v)
+            EXPECT_EQ(studio_code_to_yc(studio_yc_to_code(v, to_code), to_yc), v);
     }
 }
 

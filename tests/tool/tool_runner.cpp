@@ -54,8 +54,15 @@ std::string tool_command_line(const std::vector<std::string>& arguments) {
 }
 
 tool_run tool_test::run(const std::vector<std::string>& arguments, const std::string& input) const {
-    return run_shell(tool_command_line(arguments) + " <" +
-                     shell_quoted(input.empty() ? std::string("/dev/null") : path(input)));
+    return run_after("", arguments, input);
+}
+
+tool_run tool_test::run_after(const std::string& shell_setup,
+                              const std::vector<std::string>& arguments,
+                              const std::string& input, const std::string& redirections) const {
+    return run_shell(shell_setup + tool_command_line(arguments) + " <" +
+                     shell_quoted(input.empty() ? std::string("/dev/null") : path(input)) + ' ' +
+                     redirections);
 }
 
 tool_run tool_test::run_shell(const std::string& shell_command) const {

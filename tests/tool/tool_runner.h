@@ -23,6 +23,10 @@ protected:
     // Runs dotmag with the arguments; standard input from the named
     // scratch file, or empty.
     tool_run run(const std::vector<std::string>& arguments, const std::string& input = "") const;
+    // The same, after shell commands that set up the run (e.g. "ulimit -f 4;")
+    // and with redirections after the usual ones (e.g. "<&-" closes stdin).
+    tool_run run_after(const std::string& shell_setup, const std::vector<std::string>& arguments,
+                       const std::string& input = "", const std::string& redirections = "") const;
 
     // Runs a shell command (a pipeline, with redirections of its own) with
     // empty standard input, and keeps what reaches its standard output and

@@ -1,10 +1,14 @@
 // YUV4MPEG2 headers and the frame planes' mapping to host pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "tools/y4m_header.h"
 #include "tools/y4m_planes.h"
+#include "tests/tool/plain_conversions.h"
 
 namespace {
 
@@ -30,7 +34,11 @@ TEST(y4m_header, colour_spaces) {
         {"", y4m_chroma::c420, 8},           {" C420jpeg", y4m_chroma::c420, 8},
         {" C420paldv", y4m_chroma::c420, 8}, {" C420", y4m_chroma::c420, 8},
         {" C422", y4m_chroma::c422, 8},      {" C444", y4m_chroma::c444, 8},
-        {" C444p16", y4m_chroma::c444, 16},
+        {" Cmono", y4m_chroma::mono, 8},     {" C420p10", y4m_chroma::c420, 10},
+        {" C420p12", y4m_chroma::c420, 12},  {" C420p16", y4m_chroma::c420, 16},
+        {" C422p10", y4m_chroma::c422, 10},  {" C422p12", y4m_chroma::c422, 12},
+        {" C422p16", y4m_chroma::c422, 16},  {" C444p10", y4m_chroma::c444, 10},
+        {" C444p12", y4m_chroma::c444, 12},  {" C444p16", y4m_chroma::c444, 16},
     };
     for (const row& r : rows) {
         y4m_header header;
@@ -48,8 +56,17 @@ TEST(y4m_header, refuses_what_it_cannot_read) {
     const row rows[] = {
         {"YUV4MPEG W4 H2", "not a YUV4MPEG2 stream"},
         {"", "not a YUV4MPEG2 stream"},
-        {"YUV4MPEG2 W4 H2 C422p10", "unsupported colour space C422p10"},
-        {"YUV4MPEG2 W4 H2 Cmono", "unsupported colour space Cmono"},
+        {"YUV4MPEG2 W4 H2 C422p14", "unsupported colour space C422p14"},
+        {"YUV4MPEG2 W4 H2 Cmono16", "unsupported colour space Cmono16"},
+        {"YUV4MPEG2 W4 H2 W8", "two W tags (W4 and W8)"},
+        {"YUV4MPEG2 W4 H2 H2", "two H tags (H2 and H2)"},
+        {"YUV4MPEG2 W4 H2 C444 C420", "two C tags (C444 and C420)"},
+        {"YUV4MPEG2 W4 H2 It Ip", "two I tags (It and Ip)"},
+        {"YUV4MPEG2 W4 H3 It C444",
+         "interlaced frames of height 3 do not split into two fields (an even height is needed)"},
+        {"YUV4MPEG2 W4 H6 Ib",
+         "interlaced frames of height 6 do not split into two fields of whole chroma rows "
+         "(4:2:0 needs a multiple of 4)"},
         {"YUV4MPEG2 W4", "header without a frame size (W and H)"},
         {"YUV4MPEG2 W0 H2", "bad width W0"},
         {"YUV4MPEG2 W4 H-2", "bad height H-2"},
@@ -66,56 +83,156 @@ TEST(y4m_header, frame_bytes_of_each_layout) {
     EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::c422, 8}), 15u + 2 * 3 * 3);
     EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::c444, 8}), 15u * 3);
     EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::c444, 16}), 15u * 3 * 2);
+    EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::c420, 10}), (15u + 2 * 3 * 2) * 2);
+    EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::mono, 8}), 15u);
 }
 
-std::vector<unsigned char> random_bytes(std::size_t count, unsigned seed) {
-    std::mt19937 random(seed);
+TEST(y4m_header, interlacing) {
+    struct row {
+        const char* tag;
+        bool interlaced;
+    };
+    for (const row r : {row{"It", true}, row{"Ib", true}, row{"Ip", false}, row{"Im", false}}) {
+        y4m_header header;
+        ASSERT_EQ(parse_y4m_header(std::string("YUV4MPEG2 W4 H8 ") + r.tag, &header), "");
+        EXPECT_EQ(header.format.interlaced, r.interlaced) << r.tag;
+    }
+}
+
+std::vector<unsigned char> random_bytes(std::size_t count, std::mt19937& random) {
     std::vector<unsigned char> bytes(count);
     for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
     return bytes;
 }
 
-// Decoding repeats chroma and encoding averages it, so a frame comes back
-// unchanged, odd edges included; 16-bit samples come back as the YC scale
-// allows.
-TEST(y4m_planes, a_frame_survives_decoding_and_encoding) {
-    const y4m_format formats[] = {
-        {5, 3, y4m_chroma::c420, 8}, {5, 3, y4m_chroma::c422, 8},  {7, 4, y4m_chroma::c444, 8},
-        {1, 1, y4m_chroma::c420, 8}, {4, 2, y4m_chroma::c444, 16},
-    };
-    for (const y4m_format& format : formats) {
-        const std::vector<unsigned char> frame = random_bytes(frame_bytes(format), 7);
-        yc_picture picture;
-        decode_frame(format, frame.data(), &picture);
-        ASSERT_EQ(picture.width, format.width);
-        ASSERT_EQ(picture.height, format.height);
-        std::vector<unsigned char> again;
-        encode_frame(format, picture, &again);
-        ASSERT_EQ(again.size(), frame.size());
-        for (std::size_t i = 0; i < frame.size(); i += format.depth / 8) {
-            const int before = format.depth == 8 ? frame[i] : frame[i] | frame[i + 1] << 8;
-            const int after = format.depth == 8 ? again[i] : again[i] | again[i + 1] << 8;
-            EXPECT_NEAR(after, before, format.depth == 8 ? 0 : 7)
-                << format.width << "x" << format.height << " depth " << format.depth << " byte "
-                << i;
+// Every layout at every depth, in widths and heights around every tail of
+// a row and every odd edge of a chroma block.
+std::vector<y4m_format> every_layout() {
+    std::vector<y4m_format> formats;
+    for (const y4m_chroma chroma :
+         {y4m_chroma::c420, y4m_chroma::c422, y4m_chroma::c444, y4m_chroma::mono})
+        for (const int depth : {8, 10, 12, 16})
+            for (const int width : {1, 2, 7, 16, 33})
+                for (const int height : {1, 2, 5})
+                    if (chroma != y4m_chroma::mono || depth == 8)
+                        formats.push_back({width, height, chroma, depth});
+    return formats;
+}
+
+// A frame of random codes over the depth's whole range.
+std::vector<unsigned char> random_codes(const y4m_format& format, std::mt19937& random) {
+    std::vector<unsigned char> frame = random_bytes(frame_bytes(format), random);
+    if (format.depth > 8)
+        for (std::size_t i = 1; i < frame.size(); i += 2) frame[i] &= (1 << (format.depth - 8)) - 1;
+    return frame;
+}
+
+yc_picture decoded(const y4m_format& format, std::vector<unsigned char>& frame) {
+    yc_picture picture{format.width, format.height,
+                       std::vector<PIXEL_YC>(static_cast<std::size_t>(format.width) * format.height)};
+    decode_picture(format, frame_planes(format, frame.data()), view_of(picture));
+    return picture;
+}
+
+// The decoders are held to the plain division.
+TEST(y4m_planes, decoding_every_layout_as_the_plain_conversion) {
+    std::mt19937 random(7);
+    for (y4m_format format : every_layout()) {
+        std::vector<unsigned char> frame = random_codes(format, random);
+        const yc_picture picture = decoded(format, frame);
+        const yc_picture plain = plain_decode(format, frame);
+        EXPECT_TRUE(std::memcmp(picture.pixels.data(), plain.pixels.data(),
+                                plain.pixels.size() * sizeof(PIXEL_YC)) == 0)
+            << format.width << "x" << format.height << " depth " << format.depth;
+    }
+}
+
+// Pictures of any YC values, within the module's reach and far beyond.
+TEST(y4m_planes, encoding_every_layout_as_the_plain_conversion) {
+    std::mt19937 random(8);
+    for (y4m_format format : every_layout())
+        for (const int spread : {600, 65536}) {
+            yc_picture picture{format.width, format.height, {}};
+            for (int i = 0; i < format.width * format.height; ++i) {
+                const auto value = [&] {
+                    return static_cast<short>(static_cast<int>(random() % spread) - spread / 2 +
+                                              (spread < 65536 ? 2048 : 0));
+                };
+                picture.pixels.push_back(PIXEL_YC{value(), value(), value()});
+            }
+            std::vector<unsigned char> bytes(frame_bytes(format));
+            encode_picture(format, view_of(picture), frame_planes(format, bytes.data()));
+            EXPECT_TRUE(bytes == plain_encode(format, picture))
+                << format.width << "x" << format.height << " depth " << format.depth << " spread "
+                << spread;
         }
+}
+
+// Decoding repeats chroma and encoding averages it, so a frame comes back
+// unchanged, odd edges included, up to 12 bits; 16-bit samples come back
+// as the YC scale allows.
+TEST(y4m_planes, a_frame_survives_decoding_and_encoding) {
+    std::mt19937 random(10);
+    for (y4m_format format : every_layout()) {
+        std::vector<unsigned char> frame = random_codes(format, random);
+        yc_picture picture = decoded(format, frame);
+        std::vector<unsigned char> again(frame.size());
+        encode_picture(format, view_of(picture), frame_planes(format, again.data()));
+        int worst = 0;
+        for (std::size_t i = 0; i < frame.size(); i += format.depth > 8 ? 2 : 1) {
+            const int before = format.depth > 8 ? frame[i] | frame[i + 1] << 8 : frame[i];
+            const int after = format.depth > 8 ? again[i] | again[i + 1] << 8 : again[i];
+            worst = std::max(worst, std::abs(after - before));
+        }
+        EXPECT_LE(worst, format.depth == 16 ? 7 : 0)
+            << format.width << "x" << format.height << " depth " << format.depth;
     }
 }
 
 TEST(y4m_planes, chroma_is_repeated_then_averaged) {
     const y4m_format format{2, 2, y4m_chroma::c420, 8};
-    const unsigned char frame[] = {16, 16, 16, 16, 240, 16};  // Y plane, one Cb, one Cr
-    yc_picture picture;
-    decode_frame(format, frame, &picture);
+    unsigned char frame[] = {16, 16, 16, 16, 240, 16};  // Y plane, one Cb, one Cr
+    yc_picture picture{2, 2, std::vector<PIXEL_YC>(4)};
+    decode_picture(format, frame_planes(format, frame), view_of(picture));
     for (const PIXEL_YC& p : picture.pixels) {
         EXPECT_EQ(p.cb, 2048);
         EXPECT_EQ(p.cr, -2048);
     }
     picture.pixels[0].cb = 0;  // mean cb of the block: 1536, code 212
-    std::vector<unsigned char> bytes;
-    encode_frame(format, picture, &bytes);
+    std::vector<unsigned char> bytes(6);
+    encode_picture(format, view_of(picture), frame_planes(format, bytes.data()));
     EXPECT_EQ(bytes[4], 212);
     EXPECT_EQ(bytes[5], 16);
+}
+
+// A field is every other row of each plane: decoded as a picture of half
+// the height, and encoded back into those rows alone.
+TEST(y4m_planes, fields_are_the_even_and_the_odd_rows_of_every_plane) {
+    const y4m_format frame_format{3, 8, y4m_chroma::c420, 10, true};
+    const y4m_format field = field_format(frame_format);
+    ASSERT_EQ(field.height, 4);
+    std::mt19937 random(9);
+    std::vector<unsigned char> frame = random_bytes(frame_bytes(frame_format), random);
+    for (std::size_t i = 1; i < frame.size(); i += 2) frame[i] &= 3;
+    const plane_rows whole = frame_planes(frame_format, frame.data());
+    std::vector<unsigned char> again(frame.size(), 0);
+    for (int f = 0; f < 2; ++f) {
+        // The field's planes gathered by hand from the frame's rows.
+        std::vector<unsigned char> gathered;
+        const int rows[3] = {8, 4, 4};
+        for (int p = 0; p < 3; ++p)
+            for (int row = f; row < rows[p]; row += 2)
+                gathered.insert(gathered.end(), whole.first[p] + row * whole.step[p],
+                                whole.first[p] + (row + 1) * whole.step[p]);
+        yc_picture picture{3, 4, std::vector<PIXEL_YC>(12)};
+        decode_picture(field, field_planes(frame_format, frame.data(), f), view_of(picture));
+        const yc_picture plain = plain_decode(field, gathered);
+        EXPECT_TRUE(std::memcmp(picture.pixels.data(), plain.pixels.data(), 12 * sizeof(PIXEL_YC)) ==
+                    0)
+            << "field " << f;
+        encode_picture(field, view_of(picture), field_planes(frame_format, again.data(), f));
+    }
+    EXPECT_TRUE(again == frame);  // 10-bit codes survive, and both fields fill every row
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// The video benchmarks: `dotmag video` as users run it, next to the
+// cheapest possible run of the same stream (reading it and writing its
+// planes replicated with row copies) and to the module alone, in one
+// process; then the ratios of the run. The clip is written to a file once
+// and every run reads it and writes to /dev/null.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/video_clip.h"
+#include "tools/arguments.h"
+#include "tools/module_session.h"
+#include "tools/tool_error.h"
+#include "tools/video_command.h"
+#include "tools/y4m_planes.h"
+#include "tools/y4m_stream.h"
+
+namespace {
+
+std::string g_clip_path;
+long g_clip_frames = 0;
+
+void count_frames(benchmark::State& state) {
+    state.counters["time_per_frame"] = benchmark::Counter(
+        static_cast<double>(g_clip_frames),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Reads the stream and writes its planes enlarged n times: each output row
+// is the input row with its samples repeated, copied n times.
+void bench_pipe_limit(benchmark::State& state, int n) {
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(g_clip_path.c_str(), "rb");
+        const int out = ::open("/dev/null", O_WRONLY);
+        use_large_reads(in);
+        y4m_header header;
+        read_stream_header(in, &header);
+        y4m_format big = header.format;
+        big.width *= n;
+        big.height *= n;
+        std::vector<unsigned char> planes(frame_bytes(big));
+        y4m_frame frame;
+        std::string problem;
+        while (read_frame_header(in, &frame, &problem) == frame_read::frame &&
+               read_frame_data(in, header.format, &frame, &problem) == frame_read::frame) {
+            const plane_rows from = frame_planes(header.format, frame.data.data());
+            const plane_rows to = frame_planes(big, planes.data());
+            const int widths[3] = {header.format.width, chroma_width(header.format),
+                                   chroma_width(header.format)};
+            const int heights[3] = {header.format.height, chroma_height(header.format),
+                                    chroma_height(header.format)};
+            for (int p = 0; p < 3; ++p)
+                for (int y = 0; y < heights[p]; ++y) {
+                    const unsigned char* row = from.first[p] + y * from.step[p];
+                    unsigned char* first = to.first[p] + y * n * to.step[p];
+                    for (int x = 0; x < widths[p] * n; ++x) first[x] = row[x / n];
+                    for (int copy = 1; copy < n; ++copy)
+                        std::memcpy(first + copy * to.step[p], first, to.step[p]);
+                }
+            const std::string line = frame.header_line + "\n";
+            if (::write(out, line.data(), line.size()) < 0 ||
+                ::write(out, planes.data(), planes.size()) < 0)
+                state.SkipWithError("cannot write /dev/null");
+        }
+        ::close(out);
+        std::fclose(in);
+    }
+    count_frames(state);
+}
+
+void bench_tool(benchmark::State& state, const char* mode, int threads) {
+    const std::string t = std::to_string(threads);
+    const char* argv[] = {"dotmag", "video",  "--quiet",          "--mode",   mode,
+                          "--threads", t.c_str(), g_clip_path.c_str(), "/dev/null"};
+    const tool_arguments arguments = parse_arguments(9, argv);
+    for (auto _ : state) run_video_command(arguments);
+    count_frames(state);
+}
+
+// func_proc alone on every frame of the clip, decoded beforehand.
+void bench_module(benchmark::State& state, const char* mode) {
+    const char* argv[] = {"dotmag", "video", "--mode", mode};
+    const tool_arguments arguments = parse_arguments(4, argv);
+    std::FILE* in = std::fopen(g_clip_path.c_str(), "rb");
+    y4m_header header;
+    read_stream_header(in, &header);
+    std::vector<yc_picture> pictures;
+    y4m_frame frame;
+    std::string problem;
+    while (read_frame_header(in, &frame, &problem) == frame_read::frame &&
+           read_frame_data(in, header.format, &frame, &problem) == frame_read::frame) {
+        pictures.push_back(yc_picture{header.format.width, header.format.height,
+                                      std::vector<PIXEL_YC>(static_cast<std::size_t>(
+                                          header.format.width * header.format.height))});
+        decode_picture(header.format, frame_planes(header.format, frame.data.data()),
+                       view_of(pictures.back()));
+    }
+    std::fclose(in);
+    module_session session(arguments.settings, arguments.threads);
+    const frame_capacity capacity =
+        fitting_capacity(arguments.settings.mode, header.format.width, header.format.height);
+    std::vector<PIXEL_YC> result;
+    for (auto _ : state)
+        for (const yc_picture& picture : pictures) {
+            const yc_view edit = begin_frame(session, picture.width, picture.height, capacity);
+            for (int y = 0; y < picture.height; ++y)
+                std::memcpy(edit.pixels + y * edit.stride,
+                            picture.pixels.data() + static_cast<std::size_t>(y) * picture.width,
+                            picture.width * sizeof(PIXEL_YC));
+            yc_view enlarged{};
+            if (!process_frame(session, result, &enlarged)) state.SkipWithError("func_proc failed");
+        }
+    count_frames(state);
+}
+
+// The console report as usual, keeping each benchmark's median time per frame.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds_per_frame;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.aggregate_name == "median";
+            if (!median && run.run_type == Run::RT_Aggregate) continue;
+            const auto found = run.counters.find("time_per_frame");
+            if (found == run.counters.end()) continue;
+            const std::string name = run.run_name.function_name;
+            if (median || seconds_per_frame.count(name) == 0)
+                seconds_per_frame[name] = found->second.value;
+        }
+    }
+};
+
+void print_ratios(const std::map<std::string, double>& t, int cores) {
+    const auto ms = [&](const std::string& name) { return t.count(name) ? t.at(name) * 1e3 : 0.0; };
+    std::printf("\n| run | ms per frame |\n|---|---:|\n");
+    for (const auto& [name, seconds] : t) std::printf("| %s | %.3f |\n", name.c_str(), seconds * 1e3);
+    const double limit = ms("pipe_limit/4x"), tool_4x = ms("tool/4x/threads:1");
+    const double module_hq = ms("module/hq4x"), tool_hq = ms("tool/hq4x/threads:1");
+    const double tool_hq_all = ms("tool/hq4x/threads:" + std::to_string(cores));
+    if (limit > 0 && tool_4x > 0)
+        std::printf("\n4x --threads 1 / pipe limit: %.2f\n", tool_4x / limit);
+    if (module_hq > 0 && tool_hq > 0)
+        std::printf("hq4x --threads 1: the tool's own work / the module's time: %.2f\n",
+                    (tool_hq - module_hq) / module_hq);
+    if (tool_hq > 0 && tool_hq_all > 0)
+        std::printf("hq4x --threads %d frame rate / --threads 1: %.2f\n", cores,
+                    tool_hq / tool_hq_all);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        const std::string clip = bench_clip();
+        g_clip_path = "/tmp/dotmag_video_bench_" + std::to_string(::getpid()) + ".y4m";
+        std::FILE* file = std::fopen(g_clip_path.c_str(), "wb");
+        if (file == nullptr || std::fwrite(clip.data(), 1, clip.size(), file) != clip.size())
+            throw tool_error(g_clip_path + ": cannot write");
+        std::fclose(file);
+        for (std::size_t at = clip.find("FRAME\n"); at != std::string::npos;
+             at = clip.find("FRAME\n", at + 1))
+            ++g_clip_frames;
+    } catch (const tool_error& e) {
+        std::cerr << "dotmag_video_bench: " << e.what() << "\n";
+        return 2;
+    }
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    benchmark::RegisterBenchmark("pipe_limit/4x", bench_pipe_limit, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("module/4x", bench_module, "4x")->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("module/hq4x", bench_module, "hq4x")->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (const char* mode : {"4x", "hq4x"})
+        for (const int threads : {1, cores})
+            benchmark::RegisterBenchmark(
+                ("tool/" + std::string(mode) + "/threads:" + std::to_string(threads)).c_str(),
+                bench_tool, mode, threads)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print_ratios(reporter.seconds_per_frame, cores);
+    std::remove(g_clip_path.c_str());
+    benchmark::Shutdown();
+    return 0;
+}
