@@ -171,11 +171,20 @@ stop_steps() {
 set -m
 trap stop_steps INT TERM
 share_jobs
-echo "${#steps[@]} steps, $jobs jobs at once; ./test.sh -v shows their output"
+if [ -n "$verbose" ]; then
+  echo "${#steps[@]} steps side by side, $jobs jobs at once; their output below and in $logs/"
+else
+  echo "${#steps[@]} steps side by side, $jobs jobs at once; their output in $logs/ (./test.sh -v shows it)"
+fi
 start_ready_steps
 while [ ${#step_of[@]} -gt 0 ]; do
+  unset pid
   wait -n -p pid
   status=$?
+  if [ -z "${pid:-}" ]; then
+    echo "test.sh: lost track of the steps still running: ${step_of[*]}" >&2
+    exit 1
+  fi
   step=${step_of[$pid]}
   unset "step_of[$pid]"
   end_step "$step" "$status"
