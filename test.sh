@@ -9,7 +9,7 @@
 # each line led by the step's name. Every step runs; the exit status is
 # non-zero when any failed. DOTMAG_JOBS sets the size of the pool.
 set -uo pipefail
-cd "$(dirname "$0")"
+cd "$(dirname "$0")" || exit 1
 
 steps=(unit sanitize windows package fuzz)
 # A step that starts only when another has ended: package rebuilds the
