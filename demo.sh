@@ -11,7 +11,7 @@ scripts/ensure_packages.sh build
 build=build/demo
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DDOTMAG_BUILD_TESTS=OFF -DDOTMAG_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target dotmag dotmag_contact_sheet >/dev/null
+scripts/cmake_build.sh "$build" --target dotmag dotmag_contact_sheet >/dev/null
 
 mkdir -p out
 written=()

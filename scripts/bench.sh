@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 scripts/ensure_packages.sh build test
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOTMAG_BUILD_BENCH=ON \
   -DDOTMAG_BUILD_TESTS=OFF -DDOTMAG_BUILD_TOOLS=ON >/dev/null
-cmake --build build/bench -j"$(nproc)" --target dotmag_bench
+scripts/cmake_build.sh build/bench --target dotmag_bench
 exec build/bench/bench/dotmag_bench "$@"

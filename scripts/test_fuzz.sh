@@ -4,10 +4,13 @@
 # fails the step; the input that caused it is left in build/fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if ! command -v clang++ >/dev/null; then
+  exec scripts/missing_tools.sh "fuzz step" "clang is not installed"
+fi
 seconds="${DOTMAG_FUZZ_SECONDS:-60}"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTMAG_FUZZ=ON \
   -DDOTMAG_BUILD_TESTS=OFF -DDOTMAG_BUILD_TOOLS=OFF -DDOTMAG_BUILD_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j"$(nproc)" --target frame_fuzzer
+scripts/cmake_build.sh build/fuzz --target frame_fuzzer
 
 corpus=build/fuzz/corpus
 rm -rf "$corpus"

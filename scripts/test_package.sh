@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if ! command -v i686-w64-mingw32-g++ >/dev/null || ! command -v zip >/dev/null; then
-  echo "SKIPPED: package step (the mingw-w64 i686 cross compiler or zip is not installed)"
-  exit 0
+  exec scripts/missing_tools.sh "package step" "the mingw-w64 i686 cross compiler or zip is not installed"
 fi
 zip_file=$(scripts/package.sh)
 version=${zip_file#dist/dotmag-}

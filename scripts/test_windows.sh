@@ -7,21 +7,19 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 if ! command -v i686-w64-mingw32-g++ >/dev/null; then
-  echo "SKIPPED: windows step (the mingw-w64 i686 cross compiler is not installed)"
-  exit 0
+  exec scripts/missing_tools.sh "windows step" "the mingw-w64 i686 cross compiler is not installed"
 fi
 scripts/build_module.sh
 tests/e2e/check_module_file.sh build/windows/dotmag.auf
 
 if ! command -v wine >/dev/null || ! command -v xvfb-run >/dev/null; then
-  echo "SKIPPED: end-to-end run under Wine (wine or xvfb-run is not installed)"
-  exit 0
+  exec scripts/missing_tools.sh "end-to-end run under Wine" "wine or xvfb-run is not installed"
 fi
 
 # The portable build's output for the sample frames.
 cmake -S . -B build/win-reference -DCMAKE_BUILD_TYPE=Release \
   -DDOTMAG_BUILD_BENCH=OFF -DDOTMAG_BUILD_TOOLS=OFF >/dev/null
-cmake --build build/win-reference -j"$(nproc)" --target dotmag_reference_frames
+scripts/cmake_build.sh build/win-reference --target dotmag_reference_frames
 
 # Two plug-in folders, each with a copy of the module, beside the test host.
 run=build/windows/e2e
