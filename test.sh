@@ -7,6 +7,8 @@ set -uo pipefail
 cd "$(dirname "$0")"
 
 scripts/ensure_packages.sh build test windows || exit 1
+# The golden frames' game pictures are installed now: missing, they fail.
+export DOTMAG_REQUIRE_GAME_DATA=1
 
 passed=0
 failed=0

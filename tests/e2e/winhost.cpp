@@ -1,9 +1,10 @@
 // End-to-end run of the real module in a 32-bit Windows process, as the
 // editor runs it: loaded from a folder, its FILTER record built from the
 // registration table, a real settings window, the callbacks called.
-// Usage: winhost PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE
+// Usage: winhost PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE GOLDEN_PICTURES
 // Both folders hold a copy of dotmag.auf; the reference file holds the
-// portable build's output for the sample frames.
+// portable build's output for the sample frames, the golden pictures file
+// the pictures of the golden frames.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "tests/e2e/frame_cases.h"
 #include "tests/e2e/winhost_support.h"
+#include "tests/golden/golden_frames.h"
 
 namespace {
 
@@ -150,6 +152,35 @@ void check_frames_against_reference(loaded_filter* f, const char* reference_file
         check(difference.empty(), "%s: identical to the portable build%s%s",
               describe(cases[i]).c_str(), difference.empty() ? "" : ": ", difference.c_str());
     }
+    for (int i = 0; i < 4; ++i) f->track[i] = f->table->track_default[i];
+}
+
+// Every golden case whose picture the file holds gives the recorded hash;
+// the portable build leaves the game frames out only when they are not
+// installed and test.sh did not ask for them.
+void check_golden_frames(loaded_filter* f, const char* pictures_file) {
+    std::vector<golden_picture> pictures;
+    const bool read = read_golden_pictures(pictures_file, &pictures);
+    check(read && !pictures.empty(), "golden pictures file %s holds %d pictures", pictures_file,
+          static_cast<int>(pictures.size()));
+    int ran = 0, skipped = 0;
+    for (const golden_case& c : golden_cases()) {
+        const golden_picture* picture = nullptr;
+        for (const golden_picture& p : pictures)
+            if (p.name == c.picture) picture = &p;
+        if (picture == nullptr) {
+            ++skipped;
+            continue;
+        }
+        const golden_result r = run_golden_case(&f->filter, nullptr, c, *picture);
+        check(r.result == 1 && r.hash == c.hash,
+              "golden frame %s, mode %d, tolerances %d/%d/%d, in %dx%d: hash %016llx", c.picture,
+              c.mode, c.tolerance_y, c.tolerance_cb, c.tolerance_cr, c.max_w, c.max_h,
+              static_cast<unsigned long long>(r.hash));
+        ++ran;
+    }
+    check(ran > 0, "%d golden frames checked", ran);
+    if (skipped > 0) std::printf("SKIPPED %d golden frames whose pictures the file lacks\n", skipped);
     for (int i = 0; i < 4; ++i) f->track[i] = f->table->track_default[i];
 }
 
@@ -333,8 +364,9 @@ LONG WINAPI report_crash(EXCEPTION_POINTERS* exception) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE GOLDEN_PICTURES\n",
+                     argv[0]);
         return 2;
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
@@ -355,6 +387,7 @@ int main(int argc, char** argv) {
         check_captions_on_screen(&filter.filter);
         check(filter.get_filter_table() == filter.table, "GetFilterTable returns the same table");
         check_frames_against_reference(&filter, argv[3]);
+        check_golden_frames(&filter, argv[4]);
         check_title(&filter, window);
         check_mode_caption(&filter);
         check_window_messages(window);
