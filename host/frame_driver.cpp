@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "host/frame_geometry.h"
-#include "host/image_size.h"
+#include "frame/geometry.h"
+#include "frame/image_size.h"
 #include "host/texts.h"
 #include "host/track_set.h"
 #include "hqx/hqx_frame.h"

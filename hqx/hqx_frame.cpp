@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "host/frame_geometry.h"
+#include "frame/geometry.h"
 #include "hqx/kernels.h"
 #include "hqx/luts.h"
 #include "hqx/yc_blocks.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "host/filter_api.h"
-#include "host/frame_geometry.h"
+#include "frame/geometry.h"
 #include "hqx/kernel_walk.h"
 
 // RGB565 source (packed rows of `width`) into RGB32 destination rows `BpL`

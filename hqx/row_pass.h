@@ -14,7 +14,7 @@
 
 #include "color/rgb32_terms.h"
 #include "host/filter_api.h"
-#include "host/image_size.h"
+#include "frame/image_size.h"
 #include "hqx/block_memo.h"
 #include "hqx/primitives.h"
 

@@ -10,8 +10,8 @@
 #include "color/rgb32_terms.h"
 #include "color/yc_rgb.h"
 #include "host/filter_api.h"
-#include "host/frame_geometry.h"
-#include "host/yc_store.h"
+#include "frame/geometry.h"
+#include "frame/yc_store.h"
 #include "hqx/kernel_walk.h"
 
 namespace hqx {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/frame_geometry.h"
+#include "frame/geometry.h"
 #include "scale/replicate_row.h"
 
 namespace {

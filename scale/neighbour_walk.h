@@ -20,8 +20,8 @@
 #endif
 
 #include "host/filter_api.h"
-#include "host/frame_geometry.h"
-#include "host/yc_store.h"
+#include "frame/geometry.h"
+#include "frame/yc_store.h"
 #include "scale/replicate_row.h"
 #include "scale/yc_equal.h"
 

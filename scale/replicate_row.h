@@ -12,7 +12,7 @@
 #endif
 
 #include "host/filter_api.h"
-#include "host/yc_store.h"
+#include "frame/yc_store.h"
 
 // Output cells [N·x, out_w) of one row from source pixels x onwards. Inside
 // the row, cells are read and written as 8-byte words; each written word

@@ -1,12 +1,12 @@
 // Colour equality under the user's per-channel tolerances, on cells and on
-// cell words (host/yc_store.h).
+// cell words (frame/yc_store.h).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
 #include "host/filter_api.h"
-#include "host/yc_store.h"
+#include "frame/yc_store.h"
 
 // Written by the frame driver at the start of every frame, read through
 // current_tolerance.

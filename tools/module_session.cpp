@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "host/frame_geometry.h"
+#include "frame/geometry.h"
 #include "host/module.h"
 #include "host/texts.h"
 #include "tools/tool_error.h"

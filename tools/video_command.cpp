@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/frame_geometry.h"
+#include "frame/geometry.h"
 #include "tools/progress.h"
 #include "tools/tool_error.h"
 #include "tools/tool_platform.h"
