@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "color/byte_lanes.h"
-#include "host/filter_api.h"
+#include "frame/pixel_yc.h"
 #include "frame/yc_store.h"
 
 namespace rgb32_terms {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/pixel_yc.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -17,11 +19,6 @@ typedef std::intptr_t LPARAM;
 typedef int BOOL;
 #endif
 
-struct PIXEL_YC {
-    short y;   // luma, 0..4096 from black to white
-    short cb;  // colour difference, about -2048..2048
-    short cr;
-};
 
 struct FILTER;
 

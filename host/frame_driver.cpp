@@ -2,48 +2,40 @@
 
 #include <cstdio>
 
-#include "frame/geometry.h"
-#include "frame/image_size.h"
+#include "engine/frame_engine.h"
 #include "host/texts.h"
 #include "host/track_set.h"
-#include "hqx/hqx_frame.h"
 #include "platform/platform.h"
-#include "scale/enlarge_nearest.h"
-#include "scale/scale2x.h"
-#include "scale/scale3x.h"
-#include "scale/yc_equal.h"
+
+int g_tolerance_y = 0;
+int g_tolerance_cb = 0;
+int g_tolerance_cr = 0;
 
 namespace {
 
 constexpr int TITLE_SIZE = 256;
 
-// Scale2x twice through an intermediate frame of the host's capacity (a
-// negative capacity counts as 0, as in the scalers).
-int scale4x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    const frame_geometry g = read_geometry(fpip);
-    std::size_t bytes = 0;
-    if (!image_bytes(g.max_w, g.max_h, sizeof(PIXEL_YC), &bytes)) return 0;
-    auto* middle = static_cast<PIXEL_YC*>(platform_malloc(bytes));
-    if (middle == nullptr) return 0;
-    scale2x_frame(src, middle, fpip);
-    scale2x_frame(middle, dst, fpip);
-    platform_free(middle);
-    return 1;
+// The record's sizes with the picture clamped to the capacity, read once:
+// the kernels see only these.
+frame_geometry read_geometry(const FILTER_PROC_INFO* fpip) {
+    return clamped_geometry(fpip->w, fpip->h, fpip->max_w, fpip->max_h);
 }
 
-int run_scaler(int mode, const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    switch (mode) {
-        case 1: enlarge_nearest(src, dst, fpip, 2); return 1;
-        case 2: scale2x_frame(src, dst, fpip); return 1;
-        case 3: return hqx_frame(src, dst, fpip, 2);
-        case 4: enlarge_nearest(src, dst, fpip, 3); return 1;
-        case 5: scale3x_frame(src, dst, fpip); return 1;
-        case 6: return hqx_frame(src, dst, fpip, 3);
-        case 7: enlarge_nearest(src, dst, fpip, 4); return 1;
-        case 8: return scale4x_frame(src, dst, fpip);
-        case 9: return hqx_frame(src, dst, fpip, 4);
-        default: return 1;  // a failed mode lookup: the frame passes through unscaled
+// A mode that names no kernel (a failed lookup of the mode track) leaves
+// the picture as it is; otherwise the picture is enlarged and cut at the
+// capacity. False, with nothing written, when the mode's working memory
+// could not be had.
+bool render(int mode_number, const frame_job& job, FILTER_PROC_INFO* fpip) {
+    const mode_entry* mode = find_mode(mode_number);
+    if (mode == nullptr) {
+        pass_picture_through(job.src, job.dst, job.g);
+        return true;
     }
+    if (!run_frame(*mode, job, 1)) return false;
+    const frame_geometry out = enlarged_geometry(job.g, mode->factor);
+    fpip->w = out.w;
+    fpip->h = out.h;
+    return true;
 }
 
 }  // namespace
@@ -55,7 +47,9 @@ int scale_frame(FILTER* fp, FILTER_PROC_INFO* fpip) {
     g_tolerance_cb = get_track_value(TEXT_TOLERANCE_CB, fp);
     g_tolerance_cr = get_track_value(TEXT_TOLERANCE_CR, fp);
     const int mode = get_track_value(TEXT_MODE, fp);
-    if (run_scaler(mode, src, dst, fpip) != 1) return 0;
+    const frame_job job = {src, dst, read_geometry(fpip),
+                           {g_tolerance_y, g_tolerance_cb, g_tolerance_cr}};
+    if (!render(mode, job, fpip)) return 0;
     fpip->ycp_edit = dst;
     fpip->ycp_temp = src;
     return 1;

@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "host/filter_api.h"
+#include "frame/pixel_yc.h"
 #include "frame/yc_store.h"
 
 // Output cells [N·x, out_w) of one row from source pixels x onwards. Inside

@@ -6,7 +6,7 @@
 
 #include "tools/module_session.h"
 
-enum class tool_command { image, video, help };
+enum class tool_command { image, video, help, list_modes };
 
 struct tool_arguments {
     tool_command command = tool_command::image;
@@ -19,4 +19,6 @@ struct tool_arguments {
 // Throws tool_error naming the argument that is wrong.
 tool_arguments parse_arguments(int argc, const char* const* argv);
 
-const char* usage_text();
+std::string usage_text();
+// The table of modes for scripts: "NUMBER NAME FACTOR" a line.
+std::string mode_lines();

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/modes.h"
 #include "frame/geometry.h"
 #include "host/module.h"
 #include "host/texts.h"
@@ -43,7 +44,11 @@ track_range registered_range(const char* caption) {
     return track_range{filter_table.track_s[i], filter_table.track_e[i]};
 }
 
-int mode_factor(int mode) { return (mode - 1) / 3 + 2; }
+int mode_factor(int mode) {
+    const mode_entry* entry = find_mode(mode);
+    if (entry == nullptr) throw tool_error("no mode " + std::to_string(mode));
+    return entry->factor;
+}
 
 frame_capacity fitting_capacity(int mode, int width, int height) {
     const std::int64_t n = mode_factor(mode);

@@ -200,6 +200,27 @@ void check_title(loaded_filter* f, HWND window) {
     g_host.saving = false;
 }
 
+// A mode track whose range the host widened past the modes: that frame
+// shows the picture unchanged.
+void check_unknown_mode(loaded_filter* f) {
+    small_frame frame(5, 4, 16, 16);
+    for (int i = 0; i < 16 * 16; ++i) frame.edit[i] = PIXEL_YC{short(i), short(-i), short(3 * i)};
+    int* const table_e = f->filter.track_e;
+    int widened[4] = {table_e[0] + 1, table_e[1], table_e[2], table_e[3]};
+    f->filter.track_e = widened;
+    const BOOL result = process(f, widened[0], &frame.info);
+    f->filter.track_e = table_e;
+    bool unchanged = true;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const PIXEL_YC want = x < 5 && y < 4 ? frame.edit[y * 16 + x] : PIXEL_YC{0, 0, 0};
+            const PIXEL_YC got = frame.temp[y * 16 + x];
+            unchanged = unchanged && got.y == want.y && got.cb == want.cb && got.cr == want.cr;
+        }
+    check(result == 1 && exchanged(frame) && frame.info.w == 5 && frame.info.h == 4 && unchanged,
+          "a mode past the modes shows the picture unchanged");
+}
+
 void check_mode_caption(loaded_filter* f) {
     const int statuses[] = {0, 1, 0x10000, 0x20003, -1};
     for (int mode = 1; mode <= 9; ++mode) {
@@ -326,15 +347,12 @@ void check_large_frames(loaded_filter* f, HWND window) {
 void check_exit(loaded_filter* f) {
     check(f->filter.func_exit(&f->filter) == 1, "func_exit returns 1");
     small_frame hq(6, 5, 24, 20);
-    check(process(f, 3, &hq.info) == 0 && hq.info.ycp_edit == hq.edit.data() && hq.info.w == 6,
-          "after func_exit an hq frame fails cleanly instead of using released tables");
+    check(process(f, 3, &hq.info) == 1 && exchanged(hq) && hq.info.w == 12,
+          "after func_exit an hq frame still works: it reads no table");
     small_frame plain(6, 5, 24, 20);
     check(process(f, 1, &plain.info) == 1 && exchanged(plain),
           "after func_exit a replication frame still works");
     f->get_filter_table();
-    small_frame again(6, 5, 24, 20);
-    check(process(f, 3, &again.info) == 1 && exchanged(again),
-          "a new table request brings the hq modes back");
     check(f->filter.func_exit(&f->filter) == 1, "the final func_exit returns 1");
 }
 
@@ -389,6 +407,7 @@ int main(int argc, char** argv) {
         check_frames_against_reference(&filter, argv[3]);
         check_golden_frames(&filter, argv[4]);
         check_title(&filter, window);
+        check_unknown_mode(&filter);
         check_mode_caption(&filter);
         check_window_messages(window);
         check_repeated_requests(&filter);
