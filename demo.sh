@@ -13,7 +13,8 @@ cmake --build "$build" -j"$(nproc)" --target dotmag >/dev/null
 
 mkdir -p out
 written=()
-for mode in 2x scale2x hq2x 3x scale3x hq3x 4x scale4x hq4x; do
+# The tool names the modes: number, name and factor a line.
+for mode in $("$build/tools/dotmag" --list-modes | cut -d' ' -f2); do
   file="out/sprite-${mode}.png"
   printf '%-8s ' "$mode"
   "$build/tools/dotmag" --mode "$mode" samples/sprite.png "$file"

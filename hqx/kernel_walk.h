@@ -379,8 +379,8 @@ void write_whole_block(const window& nb, int x, unsigned pattern, unsigned info,
 // Blocks of columns from .. end - 1, codes from column `from` on, one at a
 // time: runs of flat blocks in one go, centre blocks filled with the
 // centre's cell, the others by their writers. A block cut by the capacity
-// is made whole aside and stored cut. Inlined: as a call, its loop ran
-// more instructions per block.
+// is made whole aside and stored cut. Inlined into the row's walk, so that
+// the walk's values stay in registers through the loop.
 template <typename Kernel, typename Sink>
 inline __attribute__((always_inline)) void walk_each_block(const window& nb,
                                                            const std::uint8_t* patterns,
@@ -418,12 +418,11 @@ inline __attribute__((always_inline)) void walk_each_block(const window& nb,
     }
 }
 
-// Kernels whose whole blocks are replicated before their writers run. At
-// 4x the blocks are stored one at a time: there the stores bound the time,
-// and writing a writer's block twice measured slower on both benchmark
-// sources, as did filling the blocks without writers found from their
-// bits; at 2x and 3x replicating is faster on noise, where the branch per
-// block mispredicts, and as fast on the sprite.
+// Kernels whose whole blocks are replicated before their writers run:
+// replicating takes the branch per block, which pictures full of edges
+// cannot predict, out of the walk, at the cost of storing the blocks that
+// need writers twice. At 4x the stores bound the time, so that there the
+// blocks are stored one at a time.
 template <int N>
 constexpr bool replicates_whole_blocks = N < 4;
 

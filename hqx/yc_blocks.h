@@ -112,7 +112,7 @@ bool hq_walk_bytes(const frame_geometry& g, std::size_t* bytes) {
 template <typename Kernel>
 void magnify_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
     constexpr int N = Kernel::N;
-    const frame_geometry& g = pass.g;
+    const frame_geometry g = pass.g;
     const frame_geometry out = enlarged_geometry(g, N);
     band = {std::max(band.first, 0), std::min(band.last, out.h)};
     const int columns = hq_columns(g, N);

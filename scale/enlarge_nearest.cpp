@@ -11,7 +11,7 @@ namespace {
 // writes its rows of it from the one source row.
 template <int N>
 void replicate_band(const frame_pass& pass, row_band band, const worker_memory&) {
-    const frame_geometry& g = pass.g;
+    const frame_geometry g = pass.g;
     const frame_geometry out = enlarged_geometry(g, N);
     const int last = std::min(band.last, out.h);
     for (int oy = std::max(band.first, 0); oy < last;) {

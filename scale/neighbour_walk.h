@@ -238,7 +238,9 @@ block_rows<N> rows_of_block(const frame_pass& pass, row_band band, PIXEL_YC* edg
 template <int N, typename Block, typename Group>
 void walk_neighbourhoods(const frame_pass& pass, row_band band, PIXEL_YC* edge_rows,
                          const yc_tolerance& tolerance, Block block, [[maybe_unused]] Group group) {
-    const frame_geometry& g = pass.g;
+    // Copies: the walk's stores go through byte pointers, which could
+    // alias the pass's fields and would have them read again after each.
+    const frame_geometry g = pass.g;
     const PIXEL_YC* const src = pass.src;
     const int out_w = enlarged_extent(N, g.w, g.max_w);
     band.last = std::min(band.last, enlarged_extent(N, g.h, g.max_h));
