@@ -29,6 +29,8 @@ esac
 scripts/ensure_packages.sh build test windows || exit 1
 # Every tool is there now: a step that finds one missing fails.
 export DOTMAG_REQUIRE_TOOLS=1
+# The golden frames' game pictures are installed now: missing, they fail.
+export DOTMAG_REQUIRE_GAME_DATA=1
 
 jobs=$(scripts/job_count.sh) || exit 1
 export DOTMAG_JOBS=$jobs

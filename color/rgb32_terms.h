@@ -1,7 +1,7 @@
 // RGB32 to PIXEL_YC for one pixel, inline for the hq kernels' output.
 // Each of y, cb and cr is a sum of one term per channel, each term shifted
 // on its own. The terms of one channel value are held packed in the 16-bit
-// lanes of a cell word (y, cb, cr, as host/yc_store.h holds a cell). Each
+// lanes of a cell word (y, cb, cr, as frame/yc_store.h holds a cell). Each
 // table's lanes are biased so that the three biases sum to 0x8000 and no
 // sum carries between lanes; flipping bit 15 of each lane then leaves the
 // sum's two's complement, the cell itself. The tables are built from the
@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "color/byte_lanes.h"
-#include "host/filter_api.h"
-#include "host/yc_store.h"
+#include "frame/pixel_yc.h"
+#include "frame/yc_store.h"
 
 namespace rgb32_terms {
 

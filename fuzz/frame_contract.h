@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/modes.h"
 #include "host/filter_api.h"
 #include "host/module.h"
 #include "host/track_set.h"
@@ -32,7 +33,7 @@ struct frame_case {
     int track_s[TRACK_N] = {1, 0, 0, 0};
     int track_e[TRACK_N] = {9, 4096, 4096, 4096};
     bool saving = false;
-    bool tables_released = false;       // func_exit ran before the frame
+    bool tables_released = false;       // func_exit ran before the frame (which still works)
     int failing_allocation = NO_FAILURE;  // index of the frame's allocation that fails
     std::vector<PIXEL_YC> pixels;       // repeated over every source cell; empty: all zero
 };
@@ -50,9 +51,10 @@ inline int clamped_track(const frame_case& c, int i) {
 }
 
 // Enlargement factor of a mode; 0 for a value that names no mode.
-inline int factor_of(int mode) { return mode >= 1 && mode <= 9 ? 2 + (mode - 1) / 3 : 0; }
-
-inline bool is_hq_mode(int mode) { return mode == 3 || mode == 6 || mode == 9; }
+inline int factor_of(int mode) {
+    const mode_entry* entry = find_mode(mode);
+    return entry == nullptr ? 0 : entry->factor;
+}
 
 // The frame's sizes as the contract reads them: capacity below 0 counts as
 // 0, the picture is clamped to the capacity.
@@ -209,7 +211,7 @@ inline std::string outcome_breach(const frame_case& c, const frame_observation& 
     if (seen.leaked != 0) return "a temporary image was not released";
     const bool allocation_failed =
         c.failing_allocation != NO_FAILURE && c.failing_allocation < seen.allocations;
-    const bool must_fail = allocation_failed || (c.tables_released && is_hq_mode(mode));
+    const bool must_fail = allocation_failed;
 
     FILTER_PROC_INFO expected;
     std::memcpy(&expected, &seen.before, sizeof expected);
@@ -223,10 +225,14 @@ inline std::string outcome_breach(const frame_case& c, const frame_observation& 
         if (seen.titles != (c.saving ? 0u : 1u)) return "wrong number of titles written";
         expected.ycp_edit = seen.before.ycp_temp;
         expected.ycp_temp = seen.before.ycp_edit;
+        // A value that names no mode shows the picture unchanged, with the
+        // size as the host passed it.
         const int n = factor_of(mode);
+        *out_w = n != 0 ? enlarged(n, s.w, s.cap_w) : s.w;
+        *out_h = n != 0 ? enlarged(n, s.h, s.cap_h) : s.h;
         if (n != 0) {
-            *out_w = expected.w = enlarged(n, s.w, s.cap_w);
-            *out_h = expected.h = enlarged(n, s.h, s.cap_h);
+            expected.w = *out_w;
+            expected.h = *out_h;
         }
     }
     if (std::memcmp(&expected, &after, sizeof expected) == 0) return "";

@@ -23,6 +23,7 @@
 
 #include <emmintrin.h>
 
+#include "frame/geometry.h"
 #include "hqx/block_memo.h"
 #include "hqx/luts.h"
 #include "hqx/primitives.h"
@@ -378,8 +379,8 @@ void write_whole_block(const window& nb, int x, unsigned pattern, unsigned info,
 // Blocks of columns from .. end - 1, codes from column `from` on, one at a
 // time: runs of flat blocks in one go, centre blocks filled with the
 // centre's cell, the others by their writers. A block cut by the capacity
-// is made whole aside and stored cut. Inlined: as a call, its loop ran
-// more instructions per block.
+// is made whole aside and stored cut. Inlined into the row's walk, so that
+// the walk's values stay in registers through the loop.
 template <typename Kernel, typename Sink>
 inline __attribute__((always_inline)) void walk_each_block(const window& nb,
                                                            const std::uint8_t* patterns,
@@ -417,12 +418,11 @@ inline __attribute__((always_inline)) void walk_each_block(const window& nb,
     }
 }
 
-// Kernels whose whole blocks are replicated before their writers run. At
-// 4x the blocks are stored one at a time: there the stores bound the time,
-// and writing a writer's block twice measured slower on both benchmark
-// sources, as did filling the blocks without writers found from their
-// bits; at 2x and 3x replicating is faster on noise, where the branch per
-// block mispredicts, and as fast on the sprite.
+// Kernels whose whole blocks are replicated before their writers run:
+// replicating takes the branch per block, which pictures full of edges
+// cannot predict, out of the walk, at the cost of storing the blocks that
+// need writers twice. At 4x the stores bound the time, so that there the
+// blocks are stored one at a time.
 template <int N>
 constexpr bool replicates_whole_blocks = N < 4;
 
@@ -469,11 +469,12 @@ inline window window_of(const source_row& above, const source_row& row, const so
             {above.w + FROM, row.w + FROM, below.w + FROM}};
 }
 
-// The walk over `rows` rows of `columns` blocks of a picture `width` by
-// `height` (rows <= height, columns <= width): beyond the top and bottom
-// edges the edge row stands in. load(y, w, count) stores the first `count`
-// RGB565 values of picture row y at w[0..count); sink.start_row(j) comes
-// before the blocks of row j; sink.flat_run(x, count, cell) stores `count`
+// The walk over block rows block_rows.first .. block_rows.last - 1, each of
+// `columns` blocks, of a picture `width` by `height` (block_rows.last <=
+// height, columns <= width): beyond the top and bottom edges the edge row
+// stands in. load(y, w, count) stores the first `count` RGB565 values of
+// picture row y at w[0..count); sink.start_row(j) comes before the blocks
+// of row j and sink.end_row(j) after them; sink.flat_run(x, count, cell) stores `count`
 // blocks of one cell from column x; sink.fill_block(x, cell) stores the
 // whole block x of one cell; sink.replicate_cells(x, count, cells)
 // stores whole blocks x .. x + count - 1, each of one cell of
@@ -481,9 +482,9 @@ inline window window_of(const source_row& above, const source_row& row, const so
 // sink.block_at(x) for x < sink.whole_columns (set by start_row), else
 // through sink.store_cut(x, cells).
 template <typename Kernel, typename Sink, typename Load>
-void walk_picture(const walk_rows& s, int width, int height, int columns, int rows, Load load,
-                  Sink& sink) {
-    if (columns <= 0 || rows <= 0) return;
+void walk_picture(const walk_rows& s, int width, int height, int columns, row_band block_rows,
+                  Load load, Sink& sink) {
+    if (columns <= 0 || block_rows.first >= block_rows.last) return;
     auto work_out = [&](int slot, int y) {
         const int row = std::min(std::max(y, 0), height - 1);
         work_out_row<Sink>(s.rows[slot], columns, width,
@@ -492,10 +493,11 @@ void walk_picture(const walk_rows& s, int width, int height, int columns, int ro
     // Picture row y lives in slot (y + 3) % 3, row -1 in slot 2.
     auto slot_of = [](int y) { return (y + 3) % 3; };
     memo_of<Kernel, Sink> memo(s.memo);
-    work_out(slot_of(-1), -1);
-    work_out(slot_of(0), 0);
-    compare_rows(s.rows[slot_of(-1)], s.rows[slot_of(0)], s.flags[0], columns);
-    for (int j = 0; j < rows; ++j) {
+    const int first = block_rows.first;
+    work_out(slot_of(first - 1), first - 1);
+    work_out(slot_of(first), first);
+    compare_rows(s.rows[slot_of(first - 1)], s.rows[slot_of(first)], s.flags[first % 2], columns);
+    for (int j = first; j < block_rows.last; ++j) {
         const std::uint8_t* above = s.flags[j % 2];
         std::uint8_t* here = s.flags[(j + 1) % 2];
         work_out(slot_of(j + 1), j + 1);
@@ -505,6 +507,7 @@ void walk_picture(const walk_rows& s, int width, int height, int columns, int ro
         walk_blocks<Kernel>(window_of(s.rows[slot_of(j - 1)], s.rows[slot_of(j)],
                                       s.rows[slot_of(j + 1)]),
                             above, here, columns, memo, sink);
+        sink.end_row(j);
     }
 }
 
@@ -527,6 +530,7 @@ struct rgb32_blocks {
     }
 
     void start_row(int j) { out = image + static_cast<std::ptrdiff_t>(N) * j * stride; }
+    void end_row(int) {}
     std::uint32_t* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
     void store_cut(int, const std::uint32_t*) {}
     void flat_run(int x, int count, std::uint64_t cell) {
@@ -553,7 +557,7 @@ bool magnify_rgb565(const std::uint16_t* src, std::uint32_t* dst, int width, int
     void* memory = platform_malloc(bytes);
     if (memory == nullptr) return false;
     rgb32_blocks<Kernel::N> sink{dst, BpL / 4};
-    walk_picture<Kernel>(carve_walk_rows(memory, width), width, height, width, height,
+    walk_picture<Kernel>(carve_walk_rows(memory, width), width, height, width, {0, height},
                          [&](int y, std::uint16_t* w, int count) {
                              std::memcpy(w, src + static_cast<std::ptrdiff_t>(y) * width,
                                          sizeof(std::uint16_t) * count);

@@ -19,9 +19,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "host/filter_api.h"
-#include "host/frame_geometry.h"
-#include "host/yc_store.h"
+#include "frame/geometry.h"
+#include "frame/kernel.h"
+#include "frame/pixel_yc.h"
+#include "frame/yc_store.h"
 #include "scale/replicate_row.h"
 #include "scale/yc_equal.h"
 
@@ -213,11 +214,36 @@ constexpr bool replicates_by_group = false;
 // guard pair is not identical; group(pixel_group, out, rows) stores the
 // cells of eight pixels' blocks that take a neighbour, into the output
 // rows from the first pixel's block, when a tolerance lets pairs be equal.
+// The output rows of source row y that lie in the band go to the
+// destination; the block's other rows to the worker's edge rows.
+template <int N>
+block_rows<N> rows_of_block(const frame_pass& pass, row_band band, PIXEL_YC* edge_rows, int y,
+                            int out_w) {
+    const frame_geometry& g = pass.g;
+    block_rows<N> o;
+    o.rows = std::min(N, g.max_h - N * y);
+    o.out_w = out_w;
+    for (int r = 0; r < o.rows; ++r) {
+        const int oy = N * y + r;
+        o.out[r] = oy >= band.first && oy < band.last ? pixel_at(pass.dst, g.max_w, 0, oy)
+                                                      : pixel_at(edge_rows, g.max_w, 0, r);
+    }
+    for (int r = o.rows; r < N; ++r) o.out[r] = o.out[o.rows - 1];
+    return o;
+}
+
+// The rows of the band (within the enlarged picture's rows); a block row
+// that the band cuts is walked whole, its rows outside the band going to
+// the edge rows.
 template <int N, typename Block, typename Group>
-void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip,
+void walk_neighbourhoods(const frame_pass& pass, row_band band, PIXEL_YC* edge_rows,
                          const yc_tolerance& tolerance, Block block, [[maybe_unused]] Group group) {
-    const frame_geometry g = read_geometry(fpip);
+    // Copies: the walk's stores go through byte pointers, which could
+    // alias the pass's fields and would have them read again after each.
+    const frame_geometry g = pass.g;
+    const PIXEL_YC* const src = pass.src;
     const int out_w = enlarged_extent(N, g.w, g.max_w);
+    band.last = std::min(band.last, enlarged_extent(N, g.h, g.max_h));
     // Source columns with at least one output column.
     const int x_end = (out_w + N - 1) / N;
 #if defined(__SSE2__)
@@ -225,15 +251,12 @@ void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
 #else
     (void)tolerance;
 #endif
-    for (int y = 0; y < g.h && N * y < g.max_h; ++y) {
+    for (int y = std::max(band.first, 0) / N; N * y < band.last; ++y) {
         const source_rows s = {{pixel_at(src, g.max_w, 0, std::max(y - 1, 0)),
                                 pixel_at(src, g.max_w, 0, y),
                                 pixel_at(src, g.max_w, 0, std::min(y + 1, g.h - 1))},
                                g.w};
-        block_rows<N> o;
-        o.rows = std::min(N, g.max_h - N * y);
-        o.out_w = out_w;
-        for (int r = 0; r < N; ++r) o.out[r] = pixel_at(dst, g.max_w, 0, N * y + std::min(r, o.rows - 1));
+        const block_rows<N> o = rows_of_block<N>(pass, band, edge_rows, y, out_w);
         // With the groups, the rows are replicated four pixels at a time
         // from the row's start, ahead of the pixels that the groups patch:
         // a group's cells start 12 bytes after a multiple of 16, and 16-byte
@@ -297,5 +320,4 @@ void walk_neighbourhoods(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* f
 #endif
         for (; x < x_end; ++x) patch_pixel(s, o, x, block);
     }
-    store_enlarged_size(fpip, g, N);
 }

@@ -49,19 +49,26 @@ void scale2x_group(const auto&, PIXEL_YC* const*, int) {}
 }  // namespace
 
 scale2x_out scale2x_block(const PIXEL_YC& b, const PIXEL_YC& d, const PIXEL_YC& e,
-                          const PIXEL_YC& f, const PIXEL_YC& h) {
+                          const PIXEL_YC& f, const PIXEL_YC& h, const yc_tolerances& tolerances) {
     const cell_block<2> o = scale2x_cells(yc_bits(b), yc_bits(d), yc_bits(e), yc_bits(f),
-                                          yc_bits(h), current_tolerance());
+                                          yc_bits(h), tolerance_of(tolerances));
     return {yc_from_bits(o.v[0]), yc_from_bits(o.v[1]), yc_from_bits(o.v[2]),
             yc_from_bits(o.v[3])};
 }
 
-void scale2x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    const yc_tolerance t = current_tolerance();
+namespace {
+
+void scale2x_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
+    const yc_tolerance t = tolerance_of(pass.tolerance);
     walk_neighbourhoods<2>(
-        src, dst, fpip, t,
+        pass, band, memory.edge_rows, t,
         [t](const neighbourhood& n) {
             return scale2x_by_lanes(n.v[1], n.v[3], n.v[4], n.v[5], n.v[7], t);
         },
         [](const auto& p, PIXEL_YC* const* out, int rows) { scale2x_group(p, out, rows); });
 }
+
+}  // namespace
+
+const frame_kernel scale2x_kernel = {{{2, scale2x_band, nullptr}}, 1};
+const frame_kernel scale4x_kernel = {{{2, scale2x_band, nullptr}, {2, scale2x_band, nullptr}}, 2};

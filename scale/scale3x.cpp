@@ -66,18 +66,24 @@ void scale3x_group(const auto&, PIXEL_YC* const*, int) {}
 
 }  // namespace
 
-scale3x_cells scale3x_block(const scale3x_cells& n) {
+scale3x_cells scale3x_block(const scale3x_cells& n, const yc_tolerances& tolerances) {
     neighbourhood words;
     for (int i = 0; i < 9; ++i) words.v[i] = yc_bits(n.v[i]);
-    const cell_block<3> o = scale3x_words(words, current_tolerance());
+    const cell_block<3> o = scale3x_words(words, tolerance_of(tolerances));
     scale3x_cells out;
     for (int i = 0; i < 9; ++i) out.v[i] = yc_from_bits(o.v[i]);
     return out;
 }
 
-void scale3x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    const yc_tolerance t = current_tolerance();
+namespace {
+
+void scale3x_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
+    const yc_tolerance t = tolerance_of(pass.tolerance);
     walk_neighbourhoods<3>(
-        src, dst, fpip, t, [t](const neighbourhood& n) { return scale3x_by_lanes(n, t); },
+        pass, band, memory.edge_rows, t, [t](const neighbourhood& n) { return scale3x_by_lanes(n, t); },
         [](const auto& p, PIXEL_YC* const* out, int rows) { scale3x_group(p, out, rows); });
 }
+
+}  // namespace
+
+const frame_kernel scale3x_kernel = {{{3, scale3x_band, nullptr}}, 1};

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "host/filter_api.h"
+#include "frame/pixel_yc.h"
 
 static_assert(sizeof(PIXEL_YC) == 6, "a cell is three 16-bit values");
 static_assert(std::endian::native == std::endian::little, "cell words are little-endian");
