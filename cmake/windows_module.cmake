@@ -18,4 +18,5 @@ target_link_libraries(dotmag_module PRIVATE shlwapi)
 
 if(DOTMAG_BUILD_E2E)
   add_subdirectory(tests/e2e)
+  add_subdirectory(bench/win32)
 endif()
