@@ -97,10 +97,17 @@ struct packed_cells {
     __m128i v[3];
 };
 
-// A cell word in a vector's low six bytes, the rest 0.
+// A cell word in a vector's low six bytes, the rest 0. A 32-bit build
+// moves the word's halves in one at a time: a word put together in memory
+// would be read back only after both halves had left the store buffer.
 inline __m128i cell_vector(std::uint64_t bits) {
-    return _mm_and_si128(_mm_set_epi64x(0, static_cast<long long>(bits)),
+#if defined(__x86_64__)
+    return _mm_and_si128(_mm_cvtsi64_si128(static_cast<long long>(bits)),
                          _mm_set_epi32(0, 0, 0xFFFF, -1));
+#else
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(bits)),
+                              _mm_cvtsi32_si128(static_cast<int>(bits >> 32 & 0xFFFF)));
+#endif
 }
 
 // The cell word at `cell`, whose top two bytes are 0, in a vector's low
