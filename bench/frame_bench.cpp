@@ -2,9 +2,10 @@
 // frames that the 32-bit benchmark host reads.
 //   dotmag_frame_bench write FRAMES_FILE
 //       writes the benchmark sources (bench/sources.h) to the file.
-//   dotmag_frame_bench run FRAMES_FILE [TIMINGS_32]
-//       times every mode on the file's frames in the stand-in host and
-//       prints the table; with the 32-bit host's timings, both side by side.
+//   dotmag_frame_bench run FRAMES_FILE [TIMINGS_32 [MODES]]
+//       times every mode (or the MODES, as "2,8") on the file's frames in
+//       the stand-in host and prints the table; with the 32-bit host's
+//       timings (or "-" for none), both side by side.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ int write_frames(const std::string& path) {
     return 0;
 }
 
-int run(const std::string& frames_path, const std::string& timings_32) {
+int run(const std::string& frames_path, const std::string& timings_32,
+        const std::vector<int>& modes) {
     std::vector<bench_source> sources;
     if (!read_frame_file(frames_path, &sources)) {
         std::cerr << "dotmag_frame_bench: cannot read " << frames_path << "\n";
@@ -48,7 +50,7 @@ int run(const std::string& frames_path, const std::string& timings_32) {
     standin_load(host, GetFilterTable());
     // The time is the frame's work alone: no title is written.
     host.saving = true;
-    const std::vector<mode_timing> ours = time_modes(&host.filter, &host, sources);
+    const std::vector<mode_timing> ours = time_modes(&host.filter, &host, sources, modes);
     standin_exit(host);
     if (theirs.empty()) {
         print_timing_table(std::cout, {"64-bit"}, {ours});
@@ -65,8 +67,10 @@ int run(const std::string& frames_path, const std::string& timings_32) {
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "write" && argc == 3) return write_frames(argv[2]);
-    if (command == "run" && (argc == 3 || argc == 4)) return run(argv[2], argc == 4 ? argv[3] : "");
+    std::vector<int> modes;
+    if (command == "run" && argc >= 3 && argc <= 5 && parse_modes(argc == 5 ? argv[4] : "", &modes))
+        return run(argv[2], argc >= 4 && std::string(argv[3]) != "-" ? argv[3] : "", modes);
     std::cerr << "usage: dotmag_frame_bench write FRAMES_FILE\n"
-                 "       dotmag_frame_bench run FRAMES_FILE [TIMINGS_32]\n";
+                 "       dotmag_frame_bench run FRAMES_FILE [TIMINGS_32 [MODES]]\n";
     return 2;
 }

@@ -129,11 +129,26 @@ std::string cell_text(const mode_timing* t, const mode_timing* first, bool limit
 }  // namespace
 
 std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
-                                    const std::vector<bench_source>& sources) {
+                                    const std::vector<bench_source>& sources,
+                                    const std::vector<int>& modes) {
     std::vector<mode_timing> timings;
     for (const bench_source& s : sources)
-        for (int mode = 1; mode <= MODES; ++mode) timings.push_back(time_mode(fp, editp, s, mode));
+        for (int mode : modes) timings.push_back(time_mode(fp, editp, s, mode));
     return timings;
+}
+
+bool parse_modes(const std::string& text, std::vector<int>* modes) {
+    modes->clear();
+    if (text.empty()) {
+        for (int mode = 1; mode <= MODES; ++mode) modes->push_back(mode);
+        return true;
+    }
+    std::istringstream entries(text);
+    for (std::string entry; std::getline(entries, entry, ',');) {
+        if (entry.size() != 1 || entry[0] < '1' || entry[0] > '0' + MODES) return false;
+        modes->push_back(entry[0] - '0');
+    }
+    return !modes->empty();
 }
 
 void write_timings(std::ostream& out, const std::vector<mode_timing>& timings) {

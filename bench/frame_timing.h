@@ -27,7 +27,7 @@ struct mode_timing {
     bool failed;
 };
 
-// Every mode 1..9 on every source through fp->func_proc (track 0 is the
+// Each of `modes` (1..9) on every source through fp->func_proc (track 0 is the
 // mode; the other tracks stay as they are). For each frame: the caches are
 // flushed, the limit writes the enlarged frame (every row a copy of one
 // enlarged row that stays in the cache) into a buffer of its own and is
@@ -35,7 +35,12 @@ struct mode_timing {
 // edit buffer, as a host places a decoded frame, and func_proc is timed.
 // The buffers fit the enlarged picture; editp is handed to the callback.
 std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
-                                    const std::vector<bench_source>& sources);
+                                    const std::vector<bench_source>& sources,
+                                    const std::vector<int>& modes);
+
+// Modes from a list such as "2,8"; every mode for an empty text; false
+// when an entry is not a mode.
+bool parse_modes(const std::string& text, std::vector<int>* modes);
 
 // One line per timing, tab-separated.
 void write_timings(std::ostream& out, const std::vector<mode_timing>& timings);

@@ -1,7 +1,8 @@
 // The per-frame benchmark of the shipped module: a 32-bit Windows host
 // (run under Wine) that loads dotmag.auf as the e2e test host does and
 // times every mode on the frames that the portable benchmark wrote.
-// Usage: frame_bench32 PLUGIN_FOLDER FRAMES_FILE TIMINGS_FILE
+// Usage: frame_bench32 PLUGIN_FOLDER FRAMES_FILE TIMINGS_FILE [MODES]
+// (MODES as "2,8"; every mode when left out).
 #include <windows.h>
 
 #include <cstdio>
@@ -13,8 +14,9 @@
 #include "tests/e2e/winhost_support.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PLUGIN_FOLDER FRAMES_FILE TIMINGS_FILE\n", argv[0]);
+    std::vector<int> modes;
+    if ((argc != 4 && argc != 5) || !parse_modes(argc == 5 ? argv[4] : "", &modes)) {
+        std::fprintf(stderr, "usage: %s PLUGIN_FOLDER FRAMES_FILE TIMINGS_FILE [MODES]\n", argv[0]);
         return 2;
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
     }
     // The time is the frame's work alone: no title is written.
     g_host.saving = true;
-    const std::vector<mode_timing> timings = time_modes(&filter.filter, nullptr, sources);
+    const std::vector<mode_timing> timings = time_modes(&filter.filter, nullptr, sources, modes);
     filter.filter.func_exit(&filter.filter);
     unload_module(&filter);
     std::ofstream out(argv[3]);
