@@ -9,11 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "frame/pixel_yc.h"
+#include "frame/sse2.h"
 
 static_assert(sizeof(PIXEL_YC) == 6, "a cell is three 16-bit values");
 static_assert(std::endian::native == std::endian::little, "cell words are little-endian");
@@ -71,7 +68,6 @@ inline four_cells pack_four(std::uint64_t a, std::uint64_t b, std::uint64_t c, s
 // The first `size` bytes (at most 24) of packed cells: whole words while
 // they fit, then the bytes that remain.
 inline void store_packed(unsigned char* bytes, const four_cells& p, std::size_t size) {
-#if defined(__SSE2__)
     // Four whole cells: one 16-byte store from the words in registers and
     // one 8-byte store.
     if (size == sizeof p.words) {
@@ -81,7 +77,6 @@ inline void store_packed(unsigned char* bytes, const four_cells& p, std::size_t 
         std::memcpy(bytes + 2 * sizeof(std::uint64_t), p.words + 2, sizeof(std::uint64_t));
         return;
     }
-#endif
     std::size_t offset = 0;
     int k = 0;
     for (; offset + sizeof(std::uint64_t) <= size; offset += sizeof(std::uint64_t), ++k)
@@ -135,7 +130,6 @@ void fill_rows(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits, int coun
     }
 }
 
-#if defined(__SSE2__)
 // Eight cells (top two bytes 0), cell(0) to cell(7), as their 48 bytes at
 // each of `rows` rows `row_bytes` apart: three 16-byte stores a row.
 template <typename Cell>
@@ -154,7 +148,6 @@ void store_eight(unsigned char* bytes, std::ptrdiff_t row_bytes, int rows, Cell 
         _mm_storeu_si128(at + 2, v2);
     }
 }
-#endif
 
 // Each cell of cells[0..count) (top two bytes 0) as an N by N block of it,
 // the blocks side by side in N rows `stride` cells apart from `at` on.
@@ -167,7 +160,6 @@ void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* 
     auto* bytes = reinterpret_cast<unsigned char*>(at);
     const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
     int k = 0;
-#if defined(__SSE2__)
     constexpr int BLOCKS_PER_GROUP = N == 3 ? 8 : 8 / N;
     constexpr int ROW_CELLS = BLOCKS_PER_GROUP * N;
     for (; k + BLOCKS_PER_GROUP <= count; k += BLOCKS_PER_GROUP) {
@@ -176,7 +168,6 @@ void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* 
             store_eight(first + sizeof(PIXEL_YC) * g, row_bytes, N,
                         [cells, k, g](int c) { return cells[k + (g + c) / N]; });
     }
-#endif
     for (; k < count; ++k) {
         const four_cells p = pack_clean_four(cells[k], cells[k], cells[k], cells[k]);
         for (int r = 0; r < N; ++r)
