@@ -414,11 +414,12 @@ inline __attribute__((always_inline)) void walk_each_block(const window& nb,
     }
 }
 
-// Kernels whose whole blocks are replicated before their writers run:
-// replicating takes the branch per block, which pictures full of edges
-// cannot predict, out of the walk, at the cost of storing the blocks that
-// need writers twice. At 4x the stores bound the time, so that there the
-// blocks are stored one at a time.
+// Kernels whose whole blocks are first all stored as the centre's cell,
+// the row's cells replicated, and then overwritten by their writers where
+// they need one: the walk then has no branch per block, which pictures
+// full of edges cannot predict, but stores the writers' blocks twice. A
+// 4x block is sixteen cells, too many to store twice, so that hq4x stores
+// each block once.
 template <int N>
 constexpr bool replicates_whole_blocks = N < 4;
 

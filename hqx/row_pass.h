@@ -155,8 +155,9 @@ struct channel_fit {
     term_fit lanes[3];  // y, cb, cr
 };
 
-// Found by a search over multipliers and offsets; the check below holds
-// each fit to the terms of rgb32_terms for every field value.
+// For each field value, these multipliers and offsets give every term of
+// rgb32_terms exactly in one pmulhuw; the check below proves it for every
+// value.
 constexpr channel_fit RED_FIT = {5, 3, rgb32_terms::red, rgb32_terms::RED_BIAS, 137,
                                  {{9836, 1, -1}, {5550, -1, 0}, {16447, 1, -2}}};
 constexpr channel_fit GREEN_FIT = {6, 2, rgb32_terms::green, rgb32_terms::GREEN_BIAS, 146,
