@@ -4,28 +4,17 @@
 #include <vector>
 
 #include "color/yc_rgb.h"
-#include "hqx/hq2x_table.h"
-#include "hqx/hq3x_table.h"
-#include "hqx/hq4x_table.h"
 #include "hqx/hqx_frame.h"
-#include "tests/hqx_table_checks.h"
 #include "tests/module_fixture.h"
+#include "tests/plain_frames.h"
 
 namespace {
-
-std::vector<std::uint32_t> plain_kernel(int n, const std::vector<std::uint16_t>& rgb565, int w,
-                                        int h) {
-    using namespace hqx;
-    if (n == 2) return checks::reference_frame(hq2x::kernel::table, rgb565, w, h);
-    if (n == 3) return checks::reference_frame(hq3x::kernel::table, rgb565, w, h);
-    return checks::reference_frame(hq4x::kernel::table, rgb565, w, h);
-}
 
 void whole_frame_reference(const PIXEL_YC* src, PIXEL_YC* dst, int w, int h, int max_w,
                            int max_h, int n) {
     std::vector<std::uint16_t> rgb565(static_cast<std::size_t>(w) * h);
     yc_to_rgb565(src, rgb565.data(), w, h, max_w, max_h, w, h);
-    const std::vector<std::uint32_t> rgb32 = plain_kernel(n, rgb565, w, h);
+    const std::vector<std::uint32_t> rgb32 = plain::hq_kernel(n, rgb565, w, h);
     rgb32_to_yc(rgb32.data(), dst, n * w, n * h, n * w, n * h, max_w, max_h);
 }
 
