@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the tool's parser fuzzers: small PNG files in
+"""Writes the seed corpora of the fuzzers: sequences of frame records in
+fuzz/corpus/ (every mode, hostile geometry, failing allocations, missing
+tables, track ranges, func_update and a scribbled table between frames;
+the layout is described in fuzz/frame_fuzzer.cpp), small PNG files in
 fuzz/png_corpus/ (every colour type and depth, interlaced, transparency,
 and a few broken ones) and small YUV4MPEG2 streams in fuzz/y4m_corpus/
 (every chroma layout and depth, interlaced, tags and frame parameters, and
@@ -162,6 +165,68 @@ def y4m_seeds():
     return seeds
 
 
+SAVING, NO_TABLES, RANGES, UPDATE, TABLE_AGAIN = 1, 2, 4, 8, 16
+NO_FAILURE = 255
+DEFAULT_TRACKS = (1, 256, 256, 256)
+DEFAULT_RANGES = (1, 0, 0, 0, 9, 4096, 4096, 4096)
+# Repeated over the buffer with a period that is no row length here.
+FRAME_PIXELS = [(0, 0, 0), (4096, 0, 0), (1000, -500, 300), (1000, -500, 300),
+                (2048, 2048, -2048), (300, 0, 0), (4096, 0, 0), (-1, 32767, -32768)]
+
+
+def capacity(value):
+    """The uint16 that the fuzzer reads as this capacity (-16..399)."""
+    return value + 16 if value < 112 else 0xC000 + (value - 0xC000) % 400
+
+
+def frame_record(mode, w, h, max_w, max_h, flags=0, failing=NO_FAILURE, tracks=None,
+                 ranges=DEFAULT_RANGES, pixel_start=0, table=0):
+    tracks = (mode,) + DEFAULT_TRACKS[1:] if tracks is None else tracks
+    return (struct.pack("<BBHHii", flags, failing, capacity(max_w), capacity(max_h), w, h) +
+            struct.pack("<4i", *tracks) + struct.pack("<8i", *ranges) +
+            struct.pack("<BB", pixel_start, table))
+
+
+def frame_sequence(*records):
+    pixels = b"".join(struct.pack("<3h", *p) for p in FRAME_PIXELS)
+    return bytes([len(records) - 1]) + b"".join(records) + pixels
+
+
+def frame_seeds():
+    single = {
+        "mode1_5x4_in_16x12": frame_record(1, 5, 4, 16, 12),
+        "mode2_5x4_in_9x20": frame_record(2, 5, 4, 9, 20),
+        "mode3_7x5_in_16x12": frame_record(3, 7, 5, 16, 12),
+        "mode3_without_tables_while_saving": frame_record(3, 3, 3, 8, 8, SAVING | NO_TABLES),
+        "mode4_4x3_in_12x9": frame_record(4, 4, 3, 12, 9),
+        "mode5_5x4_in_20x11": frame_record(5, 5, 4, 20, 11),
+        "mode5_wider_than_capacity": frame_record(5, 40, 3, 10, 8),
+        "mode6_3x3_in_9x9": frame_record(6, 3, 3, 9, 9),
+        "mode6_extreme_sizes": frame_record(6, -2**31, 2**31 - 1, 12, 12),
+        "mode7_3x2_in_10x7": frame_record(7, 3, 2, 10, 7),
+        "mode8_2x2_in_6x6": frame_record(8, 2, 2, 6, 6),
+        "mode8_negative_capacity": frame_record(8, 3, 2, -3, 6),
+        "mode9_4x4_in_16x16": frame_record(9, 4, 4, 16, 16),
+        "mode9_failing_allocation": frame_record(9, 3, 3, 12, 12, failing=1),
+        "inverted_mode_range": frame_record(5, 4, 4, 8, 8, RANGES,
+                                            ranges=(7, 300, -5, 0, 2, 100, 4096, -1)),
+        "mode3_133x2_in_399x6": frame_record(3, 133, 2, 399, 6),
+        "mode7_tall_3x90_in_12x399": frame_record(7, 3, 90, 12, 399),
+    }
+    seeds = {name: frame_sequence(record) for name, record in single.items()}
+    seeds["sequence_of_sizes_modes_and_a_failed_frame"] = frame_sequence(
+        frame_record(2, 9, 7, 20, 15, UPDATE),
+        frame_record(9, 5, 4, 20, 16, SAVING, failing=0, pixel_start=3),
+        frame_record(5, 6, 5, 18, 15, UPDATE, tracks=(5, 0, 4096, 17), pixel_start=5),
+        frame_record(3, 30, 3, 61, 7, TABLE_AGAIN, table=1 | 2 << 3))
+    seeds["update_and_table_again_with_hostile_ranges"] = frame_sequence(
+        frame_record(8, 4, 3, 16, 12, RANGES | UPDATE | TABLE_AGAIN,
+                     tracks=(-7, 5000, -1, 300), ranges=(3, -5, 0, 0, 9, 4096, 10, -1),
+                     table=6 | 3 << 3),
+        frame_record(6, 7, 2, 21, 6, UPDATE, tracks=(12, 256, 256, 256)))
+    return seeds
+
+
 def write_all(folder, seeds):
     path = os.path.join(ROOT, folder)
     os.makedirs(path, exist_ok=True)
@@ -171,5 +236,6 @@ def write_all(folder, seeds):
 
 
 if __name__ == "__main__":
+    write_all("fuzz/corpus", frame_seeds())
     write_all("fuzz/png_corpus", png_seeds())
     write_all("fuzz/y4m_corpus", y4m_seeds())
