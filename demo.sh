@@ -11,12 +11,13 @@ scripts/ensure_packages.sh build
 build=build/demo
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DDOTMAG_BUILD_TESTS=OFF -DDOTMAG_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target dotmag dotmag_contact_sheet >/dev/null
+scripts/cmake_build.sh "$build" --target dotmag dotmag_contact_sheet >/dev/null
 
 mkdir -p out
 written=()
 sheet=()
-for mode in 2x scale2x hq2x 3x scale3x hq3x 4x scale4x hq4x; do
+# The tool names the modes: number, name and factor a line.
+for mode in $("$build/tools/dotmag" --list-modes | cut -d' ' -f2); do
   file="out/sprite-${mode}.png"
   printf '%-8s ' "$mode"
   "$build/tools/dotmag" --mode "$mode" --verbose samples/sprite.png "$file" 2>&1

@@ -1,25 +1,18 @@
 #include "bench/benchmarks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "color/yc_rgb.h"
+#include "engine/modes.h"
 #include "host/module.h"
-#include "host/track_set.h"
-#include "hqx/kernels.h"
-#include "hqx/luts.h"
 #include "standin/standin_host.h"
 
 namespace {
 
 constexpr int MODE_TRACK = 0;
-
-enum class hq_part { conversion_in, kernel, conversion_out };
-
-using kernel_fn = bool (*)(const std::uint16_t*, std::uint32_t*, int, int, int);
 
 std::size_t output_pixels(const bench_source& source, int n) {
     return static_cast<std::size_t>(n) * n * source.w * source.h;
@@ -39,7 +32,7 @@ void count_per_frame_and_pixel(benchmark::State& state, std::size_t pixels) {
 void bench_limit(benchmark::State& state, const bench_source& source, int n) {
     const std::size_t stride = static_cast<std::size_t>(n) * source.w;
     std::vector<PIXEL_YC> row(stride), dst(output_pixels(source, n));
-    for (std::size_t x = 0; x < stride; ++x) row[x] = source.pixels[x / n];
+    for (std::size_t x = 0; x < stride; ++x) row[x] = source.frames[0][x / n];
     for (auto _ : state) {
         for (std::size_t y = 0; y < dst.size() / stride; ++y)
             std::memcpy(dst.data() + y * stride, row.data(), stride * sizeof(PIXEL_YC));
@@ -56,13 +49,22 @@ void rewind_frame(standin_host& host, const bench_source& source) {
     host.info.h = source.h;
 }
 
+// A sequence's frames in turn, each placed in the host's buffer outside
+// the timed time; a still picture is placed once.
 void bench_mode(benchmark::State& state, const bench_source& source, int mode, int n) {
     standin_host host;
     standin_load(host, GetFilterTable());
     host.track[MODE_TRACK] = mode;
     standin_set_frame(host, source.w, source.h, n * source.w, n * source.h);
-    place_picture(source, host.buffer_a.data(), n * source.w);
+    place_picture(source, source.frames[0], host.buffer_a.data(), n * source.w);
+    std::size_t next = 0;
     for (auto _ : state) {
+        if (source.frames.size() > 1) {
+            state.PauseTiming();
+            next = (next + 1) % source.frames.size();
+            place_picture(source, source.frames[next], host.buffer_a.data(), n * source.w);
+            state.ResumeTiming();
+        }
         rewind_frame(host, source);
         if (standin_process(host) != 1) {
             state.SkipWithError("func_proc failed");
@@ -71,56 +73,6 @@ void bench_mode(benchmark::State& state, const bench_source& source, int mode, i
     }
     count_per_frame_and_pixel(state, output_pixels(source, n));
     standin_exit(host);
-}
-
-kernel_fn hq_kernel(int n) {
-    switch (n) {
-        case 2: return hq2x_32;
-        case 3: return hq3x_32;
-        default: return hq4x_32;
-    }
-}
-
-// One part of the hq pipeline on images prepared by the parts before it,
-// in the layout of a host buffer that fits the enlarged picture.
-void bench_hq_part(benchmark::State& state, const bench_source& source, int n, hq_part part) {
-    init_luts();
-    if (!luts_ready()) {
-        state.SkipWithError("lookup tables not allocated");
-        return;
-    }
-    const int w = source.w, h = source.h, stride = n * w;
-    std::vector<PIXEL_YC> host_src(output_pixels(source, n)), host_dst(host_src.size());
-    std::vector<std::uint16_t> rgb565(static_cast<std::size_t>(w) * h);
-    std::vector<std::uint32_t> rgb32(host_src.size());
-    place_picture(source, host_src.data(), stride);
-    const kernel_fn kernel = hq_kernel(n);
-    const std::function<void()> steps[] = {
-        [&] { yc_to_rgb565(host_src.data(), rgb565.data(), w, h, stride, n * h, w, h); },
-        [&] { kernel(rgb565.data(), rgb32.data(), w, h, stride * 4); },
-        [&] {
-            rgb32_to_yc(rgb32.data(), host_dst.data(), stride, n * h, stride, n * h, stride,
-                        n * h);
-        },
-    };
-    steps[0]();
-    steps[1]();
-    const std::function<void()>& step = steps[static_cast<int>(part)];
-    for (auto _ : state) {
-        step();
-        benchmark::ClobberMemory();
-    }
-    count_per_frame_and_pixel(state, output_pixels(source, n));
-    release_luts();
-}
-
-const char* part_name(hq_part part, int n) {
-    static const char* const kernel_names[] = {"hq2x_32", "hq3x_32", "hq4x_32"};
-    switch (part) {
-        case hq_part::conversion_in: return "yc_to_rgb565";
-        case hq_part::kernel: return kernel_names[n - 2];
-        default: return "rgb32_to_yc";
-    }
 }
 
 template <typename Run>
@@ -134,27 +86,29 @@ void add_benchmark(ratio_table& table, const std::string& name, const table_plac
 
 }  // namespace
 
+// Rows by factor, in the order the table of modes first names each: the
+// factor's limit, then its modes.
 void register_benchmarks(ratio_table& table, const std::vector<bench_source>& sources) {
     for (const bench_source& source : sources) table.column_titles.push_back(source_title(source));
-    for (int n = 2; n <= 4; ++n) {
+    std::vector<int> factors;
+    for (const mode_entry& mode : modes())
+        if (std::find(factors.begin(), factors.end(), mode.factor) == factors.end())
+            factors.push_back(mode.factor);
+    for (int n : factors) {
         const std::string factor = std::to_string(n) + "x";
-        const int hq_mode = 3 * (n - 1);
-        const std::string hq_name = mode_name(hq_mode);
         for (int column = 0; column < static_cast<int>(sources.size()); ++column) {
             const bench_source& s = sources[column];
-            const std::string suffix = "/" + s.name;
+            const std::string suffix =
+                "/" + s.name + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
             add_benchmark(table, "limit/" + factor + suffix, {limit_row(n), column, n},
                           [&s, n](benchmark::State& st) { bench_limit(st, s, n); });
-            for (int mode = hq_mode - 2; mode <= hq_mode; ++mode)
-                add_benchmark(table, std::string("mode/") + mode_name(mode) + suffix,
-                              {std::to_string(mode) + " " + mode_name(mode), column, n},
+            for (int mode = 1; mode <= static_cast<int>(modes().size()); ++mode) {
+                const mode_entry& entry = *find_mode(mode);
+                if (entry.factor != n) continue;
+                add_benchmark(table, std::string("mode/") + entry.name + suffix,
+                              {std::to_string(mode) + " " + entry.name, column, n},
                               [&s, mode, n](benchmark::State& st) { bench_mode(st, s, mode, n); });
-            for (hq_part part : {hq_part::conversion_in, hq_part::kernel, hq_part::conversion_out})
-                add_benchmark(table, "part/" + hq_name + "/" + part_name(part, n) + suffix,
-                              {hq_name + ": " + part_name(part, n), column, n},
-                              [&s, n, part](benchmark::State& st) {
-                                  bench_hq_part(st, s, n, part);
-                              });
+            }
         }
     }
 }

@@ -6,7 +6,7 @@
 #include "bench/ratio_table.h"
 #include "bench/sources.h"
 
-// Per factor 2, 3, 4 and per source: the limit, the factor's three modes
-// through func_proc, and the three parts of its hq mode.
+// Per factor of the table of modes and per source: the limit, and the
+// factor's modes through func_proc.
 // The sources must outlive the run.
 void register_benchmarks(ratio_table& table, const std::vector<bench_source>& sources);

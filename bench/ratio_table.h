@@ -1,6 +1,6 @@
-// The table printed after the run: for every row (a mode, a part of an hq
-// mode, or the limit) and every source, nanoseconds per output pixel and
-// the ratio to the limit of the same factor and source.
+// The table printed after the run: for every row (a mode or the limit)
+// and every source, nanoseconds per output pixel and the ratio to the
+// limit of the same factor and source.
 #pragma once
 
 #include <benchmark/benchmark.h>

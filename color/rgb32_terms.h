@@ -1,7 +1,7 @@
 // RGB32 to PIXEL_YC for one pixel, inline for the hq kernels' output.
 // Each of y, cb and cr is a sum of one term per channel, each term shifted
 // on its own. The terms of one channel value are held packed in the 16-bit
-// lanes of a cell word (y, cb, cr, as host/yc_store.h holds a cell). Each
+// lanes of a cell word (y, cb, cr, as frame/yc_store.h holds a cell). Each
 // table's lanes are biased so that the three biases sum to 0x8000 and no
 // sum carries between lanes; flipping bit 15 of each lane then leaves the
 // sum's two's complement, the cell itself. The tables are built from the
@@ -11,9 +11,11 @@
 #include <array>
 #include <cstdint>
 
+#include <emmintrin.h>
+
 #include "color/byte_lanes.h"
-#include "host/filter_api.h"
-#include "host/yc_store.h"
+#include "frame/pixel_yc.h"
+#include "frame/yc_store.h"
 
 namespace rgb32_terms {
 
@@ -69,6 +71,20 @@ inline std::uint64_t yc_cell_of_lanes(std::uint64_t lanes) {
     using namespace rgb32_terms;
     return (RED[(lanes >> 32) & 0xFF] + GREEN[(lanes >> 16) & 0xFF] + BLUE[lanes & 0xFF]) ^
            SIGN_BITS;
+}
+
+// The same for lanes in a vector's low four 16-bit words, the cell in its
+// low eight bytes: the terms' words add as the whole words do, as no lane
+// of their sums carries.
+inline __m128i yc_cell_of_lane_vector(__m128i lanes) {
+    using namespace rgb32_terms;
+    auto term = [](const std::array<std::uint64_t, 256>& table, int lane) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[lane & 0xFF]));
+    };
+    const __m128i sum = _mm_add_epi64(_mm_add_epi64(term(RED, _mm_extract_epi16(lanes, 2)),
+                                                    term(GREEN, _mm_extract_epi16(lanes, 1))),
+                                      term(BLUE, _mm_extract_epi16(lanes, 0)));
+    return _mm_xor_si128(sum, _mm_set_epi64x(0, static_cast<long long>(SIGN_BITS)));
 }
 
 // y, cb and cr of an RGB32 pixel 0x00RRGGBB (the top byte is not read).

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "color/rgb32_terms.h"
-#include "host/filter_api.h"
+#include "frame/pixel_yc.h"
 
 std::uint16_t yc_pixel_to_rgb565(const PIXEL_YC& p);
 // The first `count` pixels of one row.

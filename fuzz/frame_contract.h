@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/modes.h"
 #include "host/filter_api.h"
 #include "host/module.h"
 #include "host/track_set.h"
 #include "platform/fake_platform.h"
-#include "scale/yc_equal.h"
 #include "standin/standin_host.h"
 #include "tests/plain_frames.h"
 
@@ -35,7 +35,7 @@ struct frame_case {
     int track_s[TRACK_N] = {1, 0, 0, 0};
     int track_e[TRACK_N] = {9, 4096, 4096, 4096};
     bool saving = false;
-    bool tables_released = false;       // func_exit ran before the frame
+    bool tables_released = false;       // func_exit ran before the frame (which still works)
     int failing_allocation = NO_FAILURE;  // index of the frame's allocation that fails
     std::vector<PIXEL_YC> pixels;       // repeated over every source cell; empty: all zero
 };
@@ -53,9 +53,10 @@ inline int clamped_track(const frame_case& c, int i) {
 }
 
 // Enlargement factor of a mode; 0 for a value that names no mode.
-inline int factor_of(int mode) { return mode >= 1 && mode <= 9 ? 2 + (mode - 1) / 3 : 0; }
-
-inline bool is_hq_mode(int mode) { return mode == 3 || mode == 6 || mode == 9; }
+inline int factor_of(int mode) {
+    const mode_entry* entry = find_mode(mode);
+    return entry == nullptr ? 0 : entry->factor;
+}
 
 // The frame's sizes as the contract reads them: capacity below 0 counts as
 // 0, the picture is clamped to the capacity.
@@ -235,7 +236,7 @@ inline std::string outcome_breach(const frame_case& c, const frame_observation& 
     if (seen.leaked != 0) return "a temporary image was not released";
     const bool allocation_failed =
         c.failing_allocation != NO_FAILURE && c.failing_allocation < seen.allocations;
-    const bool must_fail = allocation_failed || (c.tables_released && is_hq_mode(mode));
+    const bool must_fail = allocation_failed;
 
     FILTER_PROC_INFO expected;
     std::memcpy(&expected, &seen.before, sizeof expected);
@@ -249,10 +250,14 @@ inline std::string outcome_breach(const frame_case& c, const frame_observation& 
         if (seen.titles != (c.saving ? 0u : 1u)) return "wrong number of titles written";
         expected.ycp_edit = seen.before.ycp_temp;
         expected.ycp_temp = seen.before.ycp_edit;
+        // A value that names no mode shows the picture unchanged, with the
+        // size as the host passed it.
         const int n = factor_of(mode);
+        *out_w = n != 0 ? enlarged(n, s.w, s.cap_w) : s.w;
+        *out_h = n != 0 ? enlarged(n, s.h, s.cap_h) : s.h;
         if (n != 0) {
-            *out_w = expected.w = enlarged(n, s.w, s.cap_w);
-            *out_h = expected.h = enlarged(n, s.h, s.cap_h);
+            expected.w = *out_w;
+            expected.h = *out_h;
         }
     }
     if (std::memcmp(&expected, &after, sizeof expected) == 0) return "";
@@ -289,8 +294,9 @@ inline std::string destination_breach(const std::vector<PIXEL_YC>& storage, cons
     return "";
 }
 
-// The enlarged picture against the mode's plain reference, worked out from
-// the picture's cells under the frame's clamped tolerances.
+// The output against the mode's plain reference, worked out from the
+// picture's cells under the frame's clamped tolerances; a value that names
+// no mode shows the picture unchanged.
 inline std::string pixel_breach(const frame_case& c, const std::vector<PIXEL_YC>& storage,
                                 const clamped_sizes& s, int out_w, int out_h) {
     if (out_w == 0 || out_h == 0) return "";
@@ -299,10 +305,10 @@ inline std::string pixel_breach(const frame_case& c, const std::vector<PIXEL_YC>
         for (int x = 0; x < s.w; ++x)
             picture.px.push_back(
                 source_cell(c, s, static_cast<std::size_t>(y) * s.cap_w + x, false));
-    g_tolerance_y = clamped_track(c, 1);
-    g_tolerance_cb = clamped_track(c, 2);
-    g_tolerance_cr = clamped_track(c, 3);
-    const plain::picture want = plain::mode_output(clamped_track(c, 0), picture, s.cap_w, s.cap_h);
+    const yc_tolerances t{clamped_track(c, 1), clamped_track(c, 2), clamped_track(c, 3)};
+    const int mode = clamped_track(c, 0);
+    const plain::picture want =
+        factor_of(mode) == 0 ? picture : plain::mode_output(mode, picture, s.cap_w, s.cap_h, t);
     if (want.w != out_w || want.h != out_h) return "the plain reference has another size";
     for (int y = 0; y < out_h; ++y)
         for (int x = 0; x < out_w; ++x) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/pixel_yc.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -18,11 +20,6 @@ typedef int BOOL;
 typedef void* HFONT;
 #endif
 
-struct PIXEL_YC {
-    short y;   // luma, 0..4096 from black to white
-    short cb;  // colour difference, about -2048..2048
-    short cr;
-};
 
 struct FILTER;
 

@@ -2,76 +2,61 @@
 
 #include <cstdio>
 
-#include "host/frame_geometry.h"
-#include "host/image_size.h"
+#include "engine/frame_engine.h"
 #include "host/texts.h"
 #include "host/thread_service.h"
 #include "host/track_set.h"
-#include "hqx/hqx_frame.h"
 #include "platform/platform.h"
-#include "scale/enlarge_nearest.h"
-#include "scale/scale2x.h"
-#include "scale/scale3x.h"
-#include "scale/yc_equal.h"
+
+int g_tolerance_y = 0;
+int g_tolerance_cb = 0;
+int g_tolerance_cr = 0;
 
 namespace {
 
 constexpr int TITLE_SIZE = 256;
 
-// Scale2x twice through an intermediate frame of the host's capacity (a
-// negative capacity counts as 0, as in the scalers).
-int scale4x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    const frame_geometry g = read_geometry(fpip);
-    std::size_t bytes = 0;
-    if (!image_bytes(g.max_w, g.max_h, sizeof(PIXEL_YC), &bytes)) return 0;
-    auto* middle = static_cast<PIXEL_YC*>(platform_malloc(bytes));
-    if (middle == nullptr) return 0;
-    scale2x_frame(src, middle, fpip);
-    scale2x_frame(middle, dst, fpip);
-    platform_free(middle);
-    return 1;
+// The record's sizes with the picture clamped to the capacity, read once:
+// the kernels see only these.
+frame_geometry read_geometry(const FILTER_PROC_INFO* fpip) {
+    return clamped_geometry(fpip->w, fpip->h, fpip->max_w, fpip->max_h);
 }
 
-int run_scaler(int mode, const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    switch (mode) {
-        case 1: enlarge_nearest(src, dst, fpip, 2); return 1;
-        case 2: scale2x_frame(src, dst, fpip); return 1;
-        case 3: return hqx_frame(src, dst, fpip, 2);
-        case 4: enlarge_nearest(src, dst, fpip, 3); return 1;
-        case 5: scale3x_frame(src, dst, fpip); return 1;
-        case 6: return hqx_frame(src, dst, fpip, 3);
-        case 7: enlarge_nearest(src, dst, fpip, 4); return 1;
-        case 8: return scale4x_frame(src, dst, fpip);
-        case 9: return hqx_frame(src, dst, fpip, 4);
-        default: return 1;  // a failed mode lookup: the frame passes through unscaled
-    }
-}
-
-// One frame for the host's workers. Until the scalers take bands of rows,
-// the first worker does the whole frame and the others return at once.
-// Each run starts from the host's untouched record, so that a run repeated
-// after a failed service gives the same frame.
-struct frame_job {
-    int mode;
-    const FILTER_PROC_INFO* fpip;
-    FILTER_PROC_INFO done;
-    int result;  // stays 0 when no worker 0 ran
+// The frame on the host's first worker; the others return at once.
+struct first_worker_frame {
+    const mode_entry* mode;
+    const frame_job* job;
+    bool done;  // stays false when no first worker ran
 };
 
-void run_frame_job(int worker, int /*workers*/, void* data) noexcept {
-    auto* job = static_cast<frame_job*>(data);
-    if (worker != 0) return;
-    job->done = *job->fpip;
-    job->result = run_scaler(job->mode, job->fpip->ycp_edit, job->fpip->ycp_temp, &job->done);
+void render_on_first_worker(int worker, int /*workers*/, void* data) noexcept {
+    auto* frame = static_cast<first_worker_frame*>(data);
+    if (worker == 0) frame->done = run_frame(*frame->mode, *frame->job, 1);
 }
 
-int run_frame(FILTER* fp, FILTER_PROC_INFO* fpip, int mode) {
-    frame_job job{mode, fpip, *fpip, 0};
-    run_on_workers(find_thread_service(fp, fpip->editp), run_frame_job, &job);
-    if (job.result != 1) return 0;
-    fpip->w = job.done.w;
-    fpip->h = job.done.h;
-    return 1;
+bool run_on_first_worker(exec_multi_thread_func_fn service, const mode_entry& mode,
+                         const frame_job& job) {
+    first_worker_frame frame{&mode, &job, false};
+    run_on_workers(service, render_on_first_worker, &frame);
+    return frame.done;
+}
+
+// A mode that names no kernel (a failed lookup of the mode track) leaves
+// the picture as it is; otherwise the picture is enlarged and cut at the
+// capacity. False, with nothing written, when the mode's working memory
+// could not be had.
+bool render(exec_multi_thread_func_fn service, int mode_number, const frame_job& job,
+            FILTER_PROC_INFO* fpip) {
+    const mode_entry* mode = find_mode(mode_number);
+    if (mode == nullptr) {
+        pass_picture_through(job.src, job.dst, job.g);
+        return true;
+    }
+    if (!run_on_first_worker(service, *mode, job)) return false;
+    const frame_geometry out = enlarged_geometry(job.g, mode->factor);
+    fpip->w = out.w;
+    fpip->h = out.h;
+    return true;
 }
 
 }  // namespace
@@ -83,7 +68,9 @@ int scale_frame(FILTER* fp, FILTER_PROC_INFO* fpip) {
     g_tolerance_cb = get_track_value(TEXT_TOLERANCE_CB, fp);
     g_tolerance_cr = get_track_value(TEXT_TOLERANCE_CR, fp);
     const int mode = get_track_value(TEXT_MODE, fp);
-    if (run_frame(fp, fpip, mode) != 1) return 0;
+    const frame_job job = {src, dst, read_geometry(fpip),
+                           {g_tolerance_y, g_tolerance_cb, g_tolerance_cr}};
+    if (!render(find_thread_service(fp, fpip->editp), mode, job, fpip)) return 0;
     fpip->ycp_edit = dst;
     fpip->ycp_temp = src;
     return 1;

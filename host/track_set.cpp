@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/modes.h"
 #include "host/texts.h"
 #include "platform/platform.h"
 
@@ -16,7 +17,8 @@ char* track_name[TRACK_N] = {
 };
 int track_default[TRACK_N] = {1, 256, 256, 256};
 int track_s[TRACK_N] = {1, 0, 0, 0};
-int track_e[TRACK_N] = {9, 4096, 4096, 4096};
+// The mode track runs over the modes of the mode table.
+int track_e[TRACK_N] = {static_cast<int>(modes().size()), 4096, 4096, 4096};
 
 std::map<std::string, int> track_index_map;
 
@@ -27,9 +29,6 @@ namespace {
 // GetFilterTable keeps "モード" findable.
 const char* const registered_caption[TRACK_N] = {
     TEXT_MODE, TEXT_TOLERANCE_Y, TEXT_TOLERANCE_CB, TEXT_TOLERANCE_CR};
-
-const char* const mode_names[] = {"2x", "scale2x", "hq2x", "3x", "scale3x",
-                                  "hq3x", "4x", "scale4x", "hq4x"};
 
 constexpr int ERROR_TEXT_SIZE = 8192;
 
@@ -45,8 +44,8 @@ void show_error(HWND owner, const char* format, ...) {
 }  // namespace
 
 const char* mode_name(int mode) {
-    if (mode < 1 || mode > 9) return "";
-    return mode_names[mode - 1];
+    const mode_entry* entry = find_mode(mode);
+    return entry == nullptr ? "" : entry->name;
 }
 
 void build_name_maps() {

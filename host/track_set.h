@@ -23,5 +23,6 @@ int get_track_value(const char* caption, FILTER* fp);
 void update_mode_label(FILTER* fp);
 BOOL filter_update(FILTER* fp, int status);
 
-// The name of a mode 1..9 as the mode caption shows it.
+// The name of a mode as the mode caption shows it; "" for a number that
+// names no mode.
 const char* mode_name(int mode);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/filter_api.h"
+#include "frame/pixel_yc.h"
 
 namespace hqx {
 

@@ -7,7 +7,5 @@ bool hq2x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height
     return hqx::magnify_rgb565<hqx::hq2x::kernel>(src, dst, width, height, BpL);
 }
 
-void hq2x_yc(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g,
-             const hqx::walk_rows& rows) {
-    hqx::magnify_yc<hqx::hq2x::kernel>(src, dst, g, rows);
-}
+const frame_kernel hq2x_kernel = {
+    {{2, hqx::magnify_band<hqx::hq2x::kernel>, hqx::hq_walk_bytes<2>}}, 1};

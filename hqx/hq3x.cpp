@@ -7,7 +7,5 @@ bool hq3x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height
     return hqx::magnify_rgb565<hqx::hq3x::kernel>(src, dst, width, height, BpL);
 }
 
-void hq3x_yc(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g,
-             const hqx::walk_rows& rows) {
-    hqx::magnify_yc<hqx::hq3x::kernel>(src, dst, g, rows);
-}
+const frame_kernel hq3x_kernel = {
+    {{3, hqx::magnify_band<hqx::hq3x::kernel>, hqx::hq_walk_bytes<3>}}, 1};

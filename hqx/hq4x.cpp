@@ -7,7 +7,5 @@ bool hq4x_32(const std::uint16_t* src, std::uint32_t* dst, int width, int height
     return hqx::magnify_rgb565<hqx::hq4x::kernel>(src, dst, width, height, BpL);
 }
 
-void hq4x_yc(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g,
-             const hqx::walk_rows& rows) {
-    hqx::magnify_yc<hqx::hq4x::kernel>(src, dst, g, rows);
-}
+const frame_kernel hq4x_kernel = {
+    {{4, hqx::magnify_band<hqx::hq4x::kernel>, hqx::hq_walk_bytes<4>}}, 1};

@@ -23,6 +23,7 @@
 
 #include <emmintrin.h>
 
+#include "frame/geometry.h"
 #include "hqx/block_memo.h"
 #include "hqx/luts.h"
 #include "hqx/primitives.h"
@@ -128,8 +129,8 @@ struct window {
     const std::uint64_t* cell[3];
     const std::uint16_t* w[3];
 
-    std::uint64_t wide_of(int k, int x) const { return wide[(k - 1) / 3][x + (k - 1) % 3]; }
-    std::uint64_t cell_of(int k, int x) const { return cell[(k - 1) / 3][x + (k - 1) % 3]; }
+    const std::uint64_t* wide_at(int k, int x) const { return &wide[(k - 1) / 3][x + (k - 1) % 3]; }
+    const std::uint64_t* cell_at(int k, int x) const { return &cell[(k - 1) / 3][x + (k - 1) % 3]; }
     memo_key key_of(int x) const {
         return {{memo_row(w[0] + x), memo_row(w[1] + x), memo_row(w[2] + x)}};
     }
@@ -150,18 +151,41 @@ constexpr lane_weights weights_of(primitive op) {
     }
 }
 
+// A colour's lanes or a cell, from its word in a source row, in a vector's
+// low eight bytes. The cells of a block are worked out in vectors: a
+// 32-bit build would hold their words in pairs of its few registers.
+HQX_CELL_INLINE __m128i word_vector(const std::uint64_t* word) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(word));
+}
+
+// Lanes times a weight, each 16-bit lane on its own: weighted sums of
+// colour lanes stay below 2^16.
+template <int WEIGHT>
+HQX_CELL_INLINE __m128i weighted(__m128i lanes) {
+    if constexpr (WEIGHT == 1) {
+        return lanes;
+    } else if constexpr (WEIGHT == 2) {
+        return _mm_add_epi16(lanes, lanes);
+    } else {
+        return _mm_mullo_epi16(lanes, _mm_set1_epi16(WEIGHT));
+    }
+}
+
 // A blend's colour in lanes, before the sink narrows each lane to its low
 // byte; a two-operand primitive has no third operand (B.c is 0). A copy's
-// lanes are its neighbour's.
+// lanes are its neighbour's. Each lane is shifted on its own, which leaves
+// its low byte as a shift of the whole word does, as no shift exceeds 8.
 template <blend B>
-HQX_CELL_INLINE std::uint64_t lanes_of(const window& nb, int x) {
+HQX_CELL_INLINE __m128i lanes_of(const window& nb, int x) {
     if constexpr (B.op == primitive::copy) {
-        return nb.wide_of(B.a, x);
+        return word_vector(nb.wide_at(B.a, x));
     } else {
         constexpr lane_weights W = weights_of(B.op);
-        std::uint64_t sum = nb.wide_of(B.a, x) * W.a + nb.wide_of(B.b, x) * W.b;
-        if constexpr (B.c != 0) sum += nb.wide_of(B.c, x) * W.c;
-        return sum >> W.shift;
+        static_assert(W.shift <= 8, "a lane's low byte comes from its own bits");
+        __m128i sum = _mm_add_epi16(weighted<W.a>(word_vector(nb.wide_at(B.a, x))),
+                                    weighted<W.b>(word_vector(nb.wide_at(B.b, x))));
+        if constexpr (B.c != 0) sum = _mm_add_epi16(sum, weighted<W.c>(word_vector(nb.wide_at(B.c, x))));
+        return _mm_srli_epi16(sum, W.shift);
     }
 }
 
@@ -176,24 +200,24 @@ constexpr auto CORNER_MASKS = [] {
 
 // Either of two values without a branch, as the tests' outcomes follow the
 // picture and cannot be predicted: `a` where the mask is set.
-HQX_CELL_INLINE std::uint64_t choose(std::uint64_t mask, std::uint64_t a, std::uint64_t b) {
-    return b ^ ((a ^ b) & mask);
+HQX_CELL_INLINE __m128i choose(__m128i mask, __m128i a, __m128i b) {
+    return _mm_xor_si128(b, _mm_and_si128(_mm_xor_si128(a, b), mask));
 }
 
 // A cell's value: a copy takes the neighbour's cell, worked out with its
 // row; a tested cell chooses between its outcomes' lanes before the one
 // conversion, or between two cells when both outcomes are copies.
 template <typename Sink, cell_rule R>
-HQX_CELL_INLINE std::uint64_t cell_value(const window& nb, int x, unsigned corners) {
+HQX_CELL_INLINE __m128i cell_value(const window& nb, int x, unsigned corners) {
     constexpr blend D = R.differ, A = R.alike;
     if constexpr (R.test == corner_test::none && D.op == primitive::copy) {
-        return nb.cell_of(D.a, x);
+        return word_vector(nb.cell_at(D.a, x));
     } else if constexpr (R.test == corner_test::none) {
         return Sink::cell_of_lanes(lanes_of<D>(nb, x));
     } else {
-        const std::uint64_t differs = CORNER_MASKS[corners][static_cast<int>(R.test) - 1];
+        const __m128i differs = word_vector(&CORNER_MASKS[corners][static_cast<int>(R.test) - 1]);
         if constexpr (D.op == primitive::copy && A.op == primitive::copy) {
-            return choose(differs, nb.cell_of(D.a, x), nb.cell_of(A.a, x));
+            return choose(differs, word_vector(nb.cell_at(D.a, x)), word_vector(nb.cell_at(A.a, x)));
         } else {
             return Sink::cell_of_lanes(choose(differs, lanes_of<D>(nb, x), lanes_of<A>(nb, x)));
         }
@@ -231,7 +255,7 @@ template <typename Kernel, typename Sink, typename Rules, std::size_t... Cell>
 void write_cells(const window& nb, int x, unsigned corners, typename Sink::cell_type* out,
                  std::ptrdiff_t stride, std::index_sequence<Cell...>) {
     constexpr int N = Kernel::N;
-    const std::uint64_t cells[N * N] = {cell_value<Sink, Rules::rules[Cell]>(nb, x, corners)...};
+    const __m128i cells[N * N] = {cell_value<Sink, Rules::rules[Cell]>(nb, x, corners)...};
     for (int r = 0; r < N; ++r) Sink::template store_row<N>(out + r * stride, cells + r * N);
 }
 
@@ -378,8 +402,8 @@ void write_whole_block(const window& nb, int x, unsigned pattern, unsigned info,
 // Blocks of columns from .. end - 1, codes from column `from` on, one at a
 // time: runs of flat blocks in one go, centre blocks filled with the
 // centre's cell, the others by their writers. A block cut by the capacity
-// is made whole aside and stored cut. Inlined: as a call, its loop ran
-// more instructions per block.
+// is made whole aside and stored cut. Inlined into the row's walk, so that
+// the walk's values stay in registers through the loop.
 template <typename Kernel, typename Sink>
 inline __attribute__((always_inline)) void walk_each_block(const window& nb,
                                                            const std::uint8_t* patterns,
@@ -417,12 +441,11 @@ inline __attribute__((always_inline)) void walk_each_block(const window& nb,
     }
 }
 
-// Kernels whose whole blocks are replicated before their writers run. At
-// 4x the blocks are stored one at a time: there the stores bound the time,
-// and writing a writer's block twice measured slower on both benchmark
-// sources, as did filling the blocks without writers found from their
-// bits; at 2x and 3x replicating is faster on noise, where the branch per
-// block mispredicts, and as fast on the sprite.
+// Kernels whose whole blocks are replicated before their writers run:
+// replicating takes the branch per block, which pictures full of edges
+// cannot predict, out of the walk, at the cost of storing the blocks that
+// need writers twice. At 4x the stores bound the time, so that there the
+// blocks are stored one at a time.
 template <int N>
 constexpr bool replicates_whole_blocks = N < 4;
 
@@ -469,11 +492,12 @@ inline window window_of(const source_row& above, const source_row& row, const so
             {above.w + FROM, row.w + FROM, below.w + FROM}};
 }
 
-// The walk over `rows` rows of `columns` blocks of a picture `width` by
-// `height` (rows <= height, columns <= width): beyond the top and bottom
-// edges the edge row stands in. load(y, w, count) stores the first `count`
-// RGB565 values of picture row y at w[0..count); sink.start_row(j) comes
-// before the blocks of row j; sink.flat_run(x, count, cell) stores `count`
+// The walk over block rows block_rows.first .. block_rows.last - 1, each of
+// `columns` blocks, of a picture `width` by `height` (block_rows.last <=
+// height, columns <= width): beyond the top and bottom edges the edge row
+// stands in. load(y, w, count) stores the first `count` RGB565 values of
+// picture row y at w[0..count); sink.start_row(j) comes before the blocks
+// of row j and sink.end_row(j) after them; sink.flat_run(x, count, cell) stores `count`
 // blocks of one cell from column x; sink.fill_block(x, cell) stores the
 // whole block x of one cell; sink.replicate_cells(x, count, cells)
 // stores whole blocks x .. x + count - 1, each of one cell of
@@ -481,9 +505,9 @@ inline window window_of(const source_row& above, const source_row& row, const so
 // sink.block_at(x) for x < sink.whole_columns (set by start_row), else
 // through sink.store_cut(x, cells).
 template <typename Kernel, typename Sink, typename Load>
-void walk_picture(const walk_rows& s, int width, int height, int columns, int rows, Load load,
-                  Sink& sink) {
-    if (columns <= 0 || rows <= 0) return;
+void walk_picture(const walk_rows& s, int width, int height, int columns, row_band block_rows,
+                  Load load, Sink& sink) {
+    if (columns <= 0 || block_rows.first >= block_rows.last) return;
     auto work_out = [&](int slot, int y) {
         const int row = std::min(std::max(y, 0), height - 1);
         work_out_row<Sink>(s.rows[slot], columns, width,
@@ -492,10 +516,11 @@ void walk_picture(const walk_rows& s, int width, int height, int columns, int ro
     // Picture row y lives in slot (y + 3) % 3, row -1 in slot 2.
     auto slot_of = [](int y) { return (y + 3) % 3; };
     memo_of<Kernel, Sink> memo(s.memo);
-    work_out(slot_of(-1), -1);
-    work_out(slot_of(0), 0);
-    compare_rows(s.rows[slot_of(-1)], s.rows[slot_of(0)], s.flags[0], columns);
-    for (int j = 0; j < rows; ++j) {
+    const int first = block_rows.first;
+    work_out(slot_of(first - 1), first - 1);
+    work_out(slot_of(first), first);
+    compare_rows(s.rows[slot_of(first - 1)], s.rows[slot_of(first)], s.flags[first % 2], columns);
+    for (int j = first; j < block_rows.last; ++j) {
         const std::uint8_t* above = s.flags[j % 2];
         std::uint8_t* here = s.flags[(j + 1) % 2];
         work_out(slot_of(j + 1), j + 1);
@@ -505,6 +530,7 @@ void walk_picture(const walk_rows& s, int width, int height, int columns, int ro
         walk_blocks<Kernel>(window_of(s.rows[slot_of(j - 1)], s.rows[slot_of(j)],
                                       s.rows[slot_of(j + 1)]),
                             above, here, columns, memo, sink);
+        sink.end_row(j);
     }
 }
 
@@ -517,16 +543,20 @@ struct rgb32_blocks {
     std::uint32_t* out = nullptr;
     int whole_columns = std::numeric_limits<int>::max();
 
-    static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return narrow(lanes, 0); }
+    static __m128i cell_of_lanes(__m128i lanes) {
+        const __m128i bytes = _mm_and_si128(lanes, _mm_set1_epi16(0xFF));
+        return _mm_packus_epi16(bytes, bytes);
+    }
     static void cells_of_rgb565(const std::uint16_t* w, std::uint64_t* cells, int count) {
         for (int at = 0; at < count; ++at) cells[at] = LUT16to32[w[at]];
     }
     template <int COUNT>
-    static void store_row(std::uint32_t* at, const std::uint64_t* cells) {
-        for (int k = 0; k < COUNT; ++k) at[k] = static_cast<std::uint32_t>(cells[k]);
+    static void store_row(std::uint32_t* at, const __m128i* cells) {
+        for (int k = 0; k < COUNT; ++k) at[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(cells[k]));
     }
 
     void start_row(int j) { out = image + static_cast<std::ptrdiff_t>(N) * j * stride; }
+    void end_row(int) {}
     std::uint32_t* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
     void store_cut(int, const std::uint32_t*) {}
     void flat_run(int x, int count, std::uint64_t cell) {
@@ -553,7 +583,7 @@ bool magnify_rgb565(const std::uint16_t* src, std::uint32_t* dst, int width, int
     void* memory = platform_malloc(bytes);
     if (memory == nullptr) return false;
     rgb32_blocks<Kernel::N> sink{dst, BpL / 4};
-    walk_picture<Kernel>(carve_walk_rows(memory, width), width, height, width, height,
+    walk_picture<Kernel>(carve_walk_rows(memory, width), width, height, width, {0, height},
                          [&](int y, std::uint16_t* w, int count) {
                              std::memcpy(w, src + static_cast<std::ptrdiff_t>(y) * width,
                                          sizeof(std::uint16_t) * count);

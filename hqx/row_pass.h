@@ -13,8 +13,8 @@
 #include <emmintrin.h>
 
 #include "color/rgb32_terms.h"
-#include "host/filter_api.h"
-#include "host/image_size.h"
+#include "frame/pixel_yc.h"
+#include "frame/image_size.h"
 #include "hqx/block_memo.h"
 #include "hqx/primitives.h"
 

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "host/filter_api.h"
+#include "platform/platform.h"
 
 struct fake_message_box {
-    HWND owner;
+    platform_window owner;
     std::string text;
     std::string title;
     unsigned style;
 };
 
 struct fake_window_title {
-    HWND window;
+    platform_window window;
     std::string text;
 };
 

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/filter_api.h"
+// A window handle, as the host hands it over (Windows' HWND).
+using platform_window = void*;
 
 std::uint32_t platform_tick_count();
-void platform_set_window_text(HWND window, const char* text);
-int platform_message_box(HWND owner, const char* text, const char* title, unsigned style);
+void platform_set_window_text(platform_window window, const char* text);
+int platform_message_box(platform_window owner, const char* text, const char* title,
+                         unsigned style);
 
 // Process heap, for the module-wide lookup tables.
 void* platform_heap_alloc(std::size_t bytes);

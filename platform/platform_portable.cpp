@@ -70,11 +70,12 @@ std::uint32_t platform_tick_count() {
     return now;
 }
 
-void platform_set_window_text(HWND window, const char* text) {
+void platform_set_window_text(platform_window window, const char* text) {
     state().titles.push_back({window, text});
 }
 
-int platform_message_box(HWND owner, const char* text, const char* title, unsigned style) {
+int platform_message_box(platform_window owner, const char* text, const char* title,
+                         unsigned style) {
     state().boxes.push_back({owner, text, title, style});
     return 1;  // IDOK
 }

@@ -6,10 +6,13 @@
 
 std::uint32_t platform_tick_count() { return GetTickCount(); }
 
-void platform_set_window_text(HWND window, const char* text) { SetWindowTextA(window, text); }
+void platform_set_window_text(platform_window window, const char* text) {
+    SetWindowTextA(static_cast<HWND>(window), text);
+}
 
-int platform_message_box(HWND owner, const char* text, const char* title, unsigned style) {
-    return MessageBoxA(owner, text, title, style);
+int platform_message_box(platform_window owner, const char* text, const char* title,
+                         unsigned style) {
+    return MessageBoxA(static_cast<HWND>(owner), text, title, style);
 }
 
 void* platform_heap_alloc(std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes); }

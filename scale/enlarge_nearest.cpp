@@ -2,30 +2,30 @@
 
 #include <algorithm>
 
-#include "host/frame_geometry.h"
+#include "frame/geometry.h"
 #include "scale/replicate_row.h"
 
 namespace {
 
+// Every row of a block is the same, so that a band that cuts a block
+// writes its rows of it from the one source row.
 template <int N>
-void enlarge(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g) {
-    const int out_w = enlarged_extent(N, g.w, g.max_w);
-    const int out_h = enlarged_extent(N, g.h, g.max_h);
-    for (int oy = 0; oy < out_h; oy += N) {
-        PIXEL_YC* out[N];
-        for (int r = 0; r < N; ++r) out[r] = pixel_at(dst, g.max_w, 0, std::min(oy + r, out_h - 1));
-        replicate_row<N>(pixel_at(src, g.max_w, 0, oy / N), out, std::min(N, out_h - oy), g.w, out_w);
+void replicate_band(const frame_pass& pass, row_band band, const worker_memory&) {
+    const frame_geometry g = pass.g;
+    const frame_geometry out = enlarged_geometry(g, N);
+    const int last = std::min(band.last, out.h);
+    for (int oy = std::max(band.first, 0); oy < last;) {
+        const int y = oy / N;
+        const int rows = std::min(N * (y + 1), last) - oy;
+        PIXEL_YC* rows_out[N];
+        for (int r = 0; r < N; ++r) rows_out[r] = pixel_at(pass.dst, g.max_w, 0, oy + std::min(r, rows - 1));
+        replicate_row<N>(pixel_at(pass.src, g.max_w, 0, y), rows_out, rows, g.w, out.w);
+        oy += rows;
     }
 }
 
 }  // namespace
 
-void enlarge_nearest(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip, int n) {
-    const frame_geometry g = read_geometry(fpip);
-    switch (n) {
-        case 2: enlarge<2>(src, dst, g); break;
-        case 3: enlarge<3>(src, dst, g); break;
-        default: enlarge<4>(src, dst, g); break;
-    }
-    store_enlarged_size(fpip, g, n);
-}
+const frame_kernel replicate2x_kernel = {{{2, replicate_band<2>, nullptr}}, 1};
+const frame_kernel replicate3x_kernel = {{{3, replicate_band<3>, nullptr}}, 1};
+const frame_kernel replicate4x_kernel = {{{4, replicate_band<4>, nullptr}}, 1};

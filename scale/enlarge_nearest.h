@@ -1,6 +1,8 @@
-// Pixel replication: every source pixel becomes an n by n block.
+// Pixel replication: every source pixel becomes an N by N block.
 #pragma once
 
-#include "host/filter_api.h"
+#include "frame/kernel.h"
 
-void enlarge_nearest(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip, int n);
+extern const frame_kernel replicate2x_kernel;
+extern const frame_kernel replicate3x_kernel;
+extern const frame_kernel replicate4x_kernel;

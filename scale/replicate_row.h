@@ -11,8 +11,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "host/filter_api.h"
-#include "host/yc_store.h"
+#include "frame/pixel_yc.h"
+#include "frame/yc_store.h"
 
 // Output cells [N·x, out_w) of one row from source pixels x onwards. Inside
 // the row, cells are read and written as 8-byte words; each written word

@@ -31,16 +31,16 @@ inline cell_block<2> scale2x_cells(std::uint64_t B, std::uint64_t D, std::uint64
 // Inlined at both of the walk's calls, so that the group's row pointers stay
 // in registers.
 [[gnu::always_inline]] inline void scale2x_group(const pixel_group& p, PIXEL_YC* const* out, int rows) {
-    const std::uint64_t guards = p.equal_pairs(1, 7, 3, 5);
-    const std::uint64_t rule = ~(first_test(guards) | second_test(guards)) & EIGHT_PIXEL_BITS;
+    const test_pair guards = p.equal_pairs(1, 7, 3, 5);
+    const std::uint32_t rule = ~(guards.first | guards.second) & EIGHT_PIXEL_BITS;
     if (rule == 0) return;
-    const std::uint64_t top = p.equal_pairs(1, 3, 1, 5) & for_both_tests(rule);
-    store_where(first_test(top), out[0], 2, p.at[1]);
-    store_where(second_test(top), out[0] + 1, 2, p.at[5]);
+    const test_pair top = within(p.equal_pairs(1, 3, 1, 5), rule);
+    store_where(top.first, out[0], 2, p.at[1]);
+    store_where(top.second, out[0] + 1, 2, p.at[5]);
     if (rows < 2) return;
-    const std::uint64_t bottom = p.equal_pairs(3, 7, 7, 5) & for_both_tests(rule);
-    store_where(first_test(bottom), out[1], 2, p.at[3]);
-    store_where(second_test(bottom), out[1] + 1, 2, p.at[7]);
+    const test_pair bottom = within(p.equal_pairs(3, 7, 7, 5), rule);
+    store_where(bottom.first, out[1], 2, p.at[3]);
+    store_where(bottom.second, out[1] + 1, 2, p.at[7]);
 }
 #else
 void scale2x_group(const auto&, PIXEL_YC* const*, int) {}
@@ -49,19 +49,26 @@ void scale2x_group(const auto&, PIXEL_YC* const*, int) {}
 }  // namespace
 
 scale2x_out scale2x_block(const PIXEL_YC& b, const PIXEL_YC& d, const PIXEL_YC& e,
-                          const PIXEL_YC& f, const PIXEL_YC& h) {
+                          const PIXEL_YC& f, const PIXEL_YC& h, const yc_tolerances& tolerances) {
     const cell_block<2> o = scale2x_cells(yc_bits(b), yc_bits(d), yc_bits(e), yc_bits(f),
-                                          yc_bits(h), current_tolerance());
+                                          yc_bits(h), tolerance_of(tolerances));
     return {yc_from_bits(o.v[0]), yc_from_bits(o.v[1]), yc_from_bits(o.v[2]),
             yc_from_bits(o.v[3])};
 }
 
-void scale2x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    const yc_tolerance t = current_tolerance();
+namespace {
+
+void scale2x_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
+    const yc_tolerance t = tolerance_of(pass.tolerance);
     walk_neighbourhoods<2>(
-        src, dst, fpip, t,
+        pass, band, memory.edge_rows, t,
         [t](const neighbourhood& n) {
             return scale2x_by_lanes(n.v[1], n.v[3], n.v[4], n.v[5], n.v[7], t);
         },
         [](const auto& p, PIXEL_YC* const* out, int rows) { scale2x_group(p, out, rows); });
 }
+
+}  // namespace
+
+const frame_kernel scale2x_kernel = {{{2, scale2x_band, nullptr}}, 1};
+const frame_kernel scale4x_kernel = {{{2, scale2x_band, nullptr}, {2, scale2x_band, nullptr}}, 2};

@@ -39,16 +39,14 @@ inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
 // Inlined at both of the walk's calls, so that the group's row pointers stay
 // in registers.
 [[gnu::always_inline]] inline void scale3x_group(const pixel_group& p, PIXEL_YC* const* out, int rows) {
-    const std::uint64_t guards = p.equal_pairs(1, 7, 3, 5);
-    const std::uint64_t rule = ~(first_test(guards) | second_test(guards)) & EIGHT_PIXEL_BITS;
+    const test_pair guards = p.equal_pairs(1, 7, 3, 5);
+    const std::uint32_t rule = ~(guards.first | guards.second) & EIGHT_PIXEL_BITS;
     if (rule == 0) return;
-    const std::uint64_t top = p.equal_pairs(1, 3, 1, 5) & for_both_tests(rule),
-                        bottom = p.equal_pairs(3, 7, 7, 5) & for_both_tests(rule),
-                        above = p.equal_pairs(4, 0, 4, 2), below = p.equal_pairs(4, 6, 4, 8);
-    const std::uint64_t bd = first_test(top), bf = second_test(top), dh = first_test(bottom),
-                        hf = second_test(bottom);
-    const std::uint64_t ea = first_test(above), ec = second_test(above), eg = first_test(below),
-                        ei = second_test(below);
+    const test_pair top = within(p.equal_pairs(1, 3, 1, 5), rule),
+                    bottom = within(p.equal_pairs(3, 7, 7, 5), rule),
+                    above = p.equal_pairs(4, 0, 4, 2), below = p.equal_pairs(4, 6, 4, 8);
+    const std::uint32_t bd = top.first, bf = top.second, dh = bottom.first, hf = bottom.second;
+    const std::uint32_t ea = above.first, ec = above.second, eg = below.first, ei = below.second;
     store_where(bd, out[0], 3, p.at[3]);
     store_where((bd & ~ec) | (bf & ~ea), out[0] + 1, 3, p.at[1]);
     store_where(bf, out[0] + 2, 3, p.at[5]);
@@ -66,18 +64,24 @@ void scale3x_group(const auto&, PIXEL_YC* const*, int) {}
 
 }  // namespace
 
-scale3x_cells scale3x_block(const scale3x_cells& n) {
+scale3x_cells scale3x_block(const scale3x_cells& n, const yc_tolerances& tolerances) {
     neighbourhood words;
     for (int i = 0; i < 9; ++i) words.v[i] = yc_bits(n.v[i]);
-    const cell_block<3> o = scale3x_words(words, current_tolerance());
+    const cell_block<3> o = scale3x_words(words, tolerance_of(tolerances));
     scale3x_cells out;
     for (int i = 0; i < 9; ++i) out.v[i] = yc_from_bits(o.v[i]);
     return out;
 }
 
-void scale3x_frame(const PIXEL_YC* src, PIXEL_YC* dst, FILTER_PROC_INFO* fpip) {
-    const yc_tolerance t = current_tolerance();
+namespace {
+
+void scale3x_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
+    const yc_tolerance t = tolerance_of(pass.tolerance);
     walk_neighbourhoods<3>(
-        src, dst, fpip, t, [t](const neighbourhood& n) { return scale3x_by_lanes(n, t); },
+        pass, band, memory.edge_rows, t, [t](const neighbourhood& n) { return scale3x_by_lanes(n, t); },
         [](const auto& p, PIXEL_YC* const* out, int rows) { scale3x_group(p, out, rows); });
 }
+
+}  // namespace
+
+const frame_kernel scale3x_kernel = {{{3, scale3x_band, nullptr}}, 1};

@@ -1,18 +1,13 @@
 // Colour equality under the user's per-channel tolerances, on cells and on
-// cell words (host/yc_store.h).
+// cell words (frame/yc_store.h).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
-#include "host/filter_api.h"
-#include "host/yc_store.h"
-
-// Written by the frame driver at the start of every frame, read through
-// current_tolerance.
-extern int g_tolerance_y;
-extern int g_tolerance_cb;
-extern int g_tolerance_cr;
+#include "frame/kernel.h"
+#include "frame/pixel_yc.h"
+#include "frame/yc_store.h"
 
 // The three channels of a cell in 21-bit lanes (y in bits 0..20, cb in
 // 21..41, cr in 42..62), each as its value + 32768, so 0..65535. Sums of
@@ -39,9 +34,8 @@ inline std::uint64_t tolerance_lane(int tolerance) {
     return static_cast<std::uint64_t>(std::clamp(tolerance, -1, 65535) + (1 << 20));
 }
 
-inline yc_tolerance current_tolerance() {
-    return {tolerance_lane(g_tolerance_y) | tolerance_lane(g_tolerance_cb) << 21 |
-            tolerance_lane(g_tolerance_cr) << 42};
+inline yc_tolerance tolerance_of(const yc_tolerances& t) {
+    return {tolerance_lane(t.y) | tolerance_lane(t.cb) << 21 | tolerance_lane(t.cr) << 42};
 }
 
 // A cell word with its lanes, and its lanes with the tolerance lanes
@@ -64,7 +58,7 @@ inline bool lanes_equal(const yc_cell& a, const yc_cell& b) {
 // Identical cell words; bits 48..63 are ignored.
 inline bool identical(std::uint64_t a, std::uint64_t b) { return ((a ^ b) << 16) == 0; }
 
-inline bool yc_equal(const PIXEL_YC& a, const PIXEL_YC& b) {
-    const yc_tolerance t = current_tolerance();
+inline bool yc_equal(const PIXEL_YC& a, const PIXEL_YC& b, const yc_tolerances& tolerances) {
+    const yc_tolerance t = tolerance_of(tolerances);
     return lanes_equal(with_lanes(yc_bits(a), t), with_lanes(yc_bits(b), t));
 }

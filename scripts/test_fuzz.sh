@@ -5,11 +5,14 @@
 # report fails the step; the input that caused it is left in build/fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if ! command -v clang++ >/dev/null; then
+  exec scripts/missing_tools.sh "fuzz step" "clang is not installed"
+fi
 frame_seconds="${DOTMAG_FUZZ_SECONDS:-60}"
 parser_seconds="${DOTMAG_FUZZ_PARSER_SECONDS:-35}"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTMAG_FUZZ=ON \
   -DDOTMAG_BUILD_TESTS=OFF -DDOTMAG_BUILD_TOOLS=OFF -DDOTMAG_BUILD_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j"$(nproc)" --target frame_fuzzer png_fuzzer y4m_fuzzer
+scripts/cmake_build.sh build/fuzz --target frame_fuzzer png_fuzzer y4m_fuzzer
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1

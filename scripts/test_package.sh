@@ -7,8 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if ! command -v i686-w64-mingw32-g++ >/dev/null || ! command -v zip >/dev/null; then
-  echo "SKIPPED: package step (the mingw-w64 i686 cross compiler or zip is not installed)"
-  exit 0
+  exec scripts/missing_tools.sh "package step" "the mingw-w64 i686 cross compiler or zip is not installed"
 fi
 zip_file=$(scripts/package.sh)
 version=${zip_file#dist/dotmag-}
@@ -32,9 +31,13 @@ same() { [ "$1" = "$2" ] || { echo "  got '$1', wanted '$2'"; return 1; }; }
 starts_with_bom() { [ "$(head -c 3 "$1" | od -An -tx1 | tr -d ' ')" = efbbbf ]; }
 every_line_crlf() { ! grep -q $'[^\r]$' "$1" && ! grep -q '^$' "$1"; }
 valid_utf8() { iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1; }
+# The modes as the tool lists them from the module's table.
+cmake -S . -B build/portable -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/portable -j"$(nproc)" --target dotmag >/dev/null
+mode_names=$(build/portable/tools/dotmag --list-modes | cut -d' ' -f2)
 names_every_mode() {
   local mode
-  for mode in 2x scale2x hq2x 3x scale3x hq3x 4x scale4x hq4x; do
+  for mode in $mode_names; do
     grep -qw "$mode" "$1" || { echo "  $1 does not name $mode"; return 1; }
   done
 }

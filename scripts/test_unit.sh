@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/portable -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/portable -j"$(nproc)"
-ctest --test-dir build/portable -j"$(nproc)" --output-on-failure
+scripts/cmake_build.sh build/portable
+ctest --test-dir build/portable -j"$(scripts/job_count.sh)" --output-on-failure

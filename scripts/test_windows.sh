@@ -7,21 +7,20 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 if ! command -v i686-w64-mingw32-g++ >/dev/null; then
-  echo "SKIPPED: windows step (the mingw-w64 i686 cross compiler is not installed)"
-  exit 0
+  exec scripts/missing_tools.sh "windows step" "the mingw-w64 i686 cross compiler is not installed"
 fi
 scripts/build_module.sh
 tests/e2e/check_module_file.sh build/windows/dotmag.auf
 
 if ! command -v wine >/dev/null || ! command -v xvfb-run >/dev/null; then
-  echo "SKIPPED: end-to-end run under Wine (wine or xvfb-run is not installed)"
-  exit 0
+  exec scripts/missing_tools.sh "end-to-end run under Wine" "wine or xvfb-run is not installed"
 fi
 
-# The portable build's output for the sample frames.
+# The portable build's output for the sample frames, and the golden
+# frames' pictures (read with the tool's PNG code).
 cmake -S . -B build/win-reference -DCMAKE_BUILD_TYPE=Release \
-  -DDOTMAG_BUILD_BENCH=OFF -DDOTMAG_BUILD_TOOLS=OFF >/dev/null
-cmake --build build/win-reference -j"$(nproc)" --target dotmag_reference_frames
+  -DDOTMAG_BUILD_BENCH=OFF -DDOTMAG_BUILD_TOOLS=ON >/dev/null
+scripts/cmake_build.sh build/win-reference --target dotmag_reference_frames
 
 # Two plug-in folders, each with a copy of the module, beside the test host.
 run=build/windows/e2e
@@ -30,7 +29,8 @@ mkdir -p "$run/plugins" "$run/plugins2"
 cp build/windows/dotmag.auf "$run/plugins/"
 cp build/windows/dotmag.auf "$run/plugins2/"
 cp build/windows/tests/e2e/winhost.exe "$run/"
-build/win-reference/tests/e2e/dotmag_reference_frames "$run/reference_frames.bin"
+build/win-reference/tests/e2e/dotmag_reference_frames "$run/reference_frames.bin" \
+  "$run/golden_pictures.bin"
 
 # A private 32-bit prefix, without the Mono and Gecko installers.
 export WINEPREFIX="$root/build/windows/wineprefix" WINEARCH=win32 WINEDEBUG=-all
@@ -44,7 +44,7 @@ fi
 # The test host runs in a Japanese locale: Wine's ANSI code page is then
 # 932, as on the editor users' Windows.
 cd "$run"
-timeout 600 xvfb-run -a sh -c 'LC_ALL=ja_JP.UTF-8 wine winhost.exe plugins plugins2 reference_frames.bin
+timeout 600 xvfb-run -a sh -c 'LC_ALL=ja_JP.UTF-8 wine winhost.exe plugins plugins2 reference_frames.bin golden_pictures.bin
   status=$?; wineserver -w; exit $status'
 
 # Random frames of a hostile host, the buffers between guard pages; the

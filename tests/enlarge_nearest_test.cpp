@@ -1,18 +1,12 @@
-#include "scale/enlarge_nearest.h"
+#include <string>
+
+#include "engine/modes.h"
 #include "scale/yc_equal.h"
 #include "tests/module_fixture.h"
 
 namespace {
 
-struct tolerances {
-    int y, cb, cr;
-};
-
-void set_tolerances(tolerances t) {
-    g_tolerance_y = t.y;
-    g_tolerance_cb = t.cb;
-    g_tolerance_cr = t.cr;
-}
+using tolerances = yc_tolerances;
 
 struct equal_case {
     tolerances t;
@@ -42,9 +36,8 @@ TEST(yc_equal_test, each_channel_is_held_to_its_own_tolerance) {
         {{256, 256, -2000000000}, {5, 5, 5}, {5, 5, 5}, false},
     };
     for (const equal_case& c : cases) {
-        set_tolerances(c.t);
-        EXPECT_EQ(yc_equal(c.a, c.b), c.equal) << c.a << " " << c.b;
-        EXPECT_EQ(yc_equal(c.b, c.a), c.equal) << "symmetry";
+        EXPECT_EQ(yc_equal(c.a, c.b, c.t), c.equal) << c.a << " " << c.b;
+        EXPECT_EQ(yc_equal(c.b, c.a, c.t), c.equal) << "symmetry";
     }
 }
 
@@ -63,12 +56,13 @@ protected:
         for (int y = 0; y < max_h; ++y)
             for (int x = 0; x < max_w; ++x)
                 if (x >= w || y >= h) standin_pixel(host, x, y) = PIXEL_YC{999, 999, 999};
-        enlarge_nearest(host.info.ycp_edit, host.info.ycp_temp, &host.info, n);
+        set_mode(mode_number((std::to_string(n) + "x").c_str()));
+        ASSERT_EQ(standin_process(host), 1);
     }
     void expect_replicated(int n, int out_w, int out_h) {
         for (int y = 0; y < host.info.max_h; ++y) {
             for (int x = 0; x < host.info.max_w; ++x) {
-                const PIXEL_YC got = host.info.ycp_temp[y * host.info.max_w + x];
+                const PIXEL_YC got = host.info.ycp_edit[y * host.info.max_w + x];
                 ASSERT_EQ(got, x < out_w && y < out_h ? source_pixel(x / n, y / n) : SENTINEL)
                     << x << "," << y;
             }

@@ -105,15 +105,36 @@ TEST_F(frame_driver_test, a_failed_scale4x_allocation_leaves_the_record_untouche
     EXPECT_TRUE(fake_message_boxes().empty());
 }
 
-TEST_F(frame_driver_test, a_failed_mode_lookup_passes_the_scratch_buffer_through) {
+// A failed lookup of the mode track gives mode 0, which names no kernel:
+// the frame shows the picture unchanged, its size as the host passed it,
+// and nothing beyond the picture is written.
+TEST_F(frame_driver_test, a_failed_mode_lookup_shows_the_picture_unchanged) {
     track_index_map.erase(TEXT_MODE);
-    set_flat_picture(3, 2, 8, 8);
+    set_picture(3, 2, 8, 8, [](int x, int y) { return PIXEL_YC{short(100 * x + y), short(x), short(-y)}; });
+    const std::vector<PIXEL_YC> picture = host.buffer_a;
     PIXEL_YC* const temp = host.info.ycp_temp;
     EXPECT_EQ(standin_process(host), 1);
     EXPECT_EQ(host.info.ycp_edit, temp);
     EXPECT_EQ(host.info.w, 3);
     EXPECT_EQ(host.info.h, 2);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(standin_pixel(host, x, y), x < 3 && y < 2 ? picture[y * 8 + x] : SENTINEL)
+                << x << "," << y;
     ASSERT_EQ(fake_message_boxes().size(), 1u);
+}
+
+// The same for a picture beyond its capacity: the clamped picture is shown.
+TEST_F(frame_driver_test, a_failed_mode_lookup_copies_only_the_clamped_picture) {
+    track_index_map.erase(TEXT_MODE);
+    set_picture(4, 3, 4, 3, [](int x, int y) { return PIXEL_YC{short(x + 10 * y), 0, 0}; });
+    host.info.w = 1 << 30;
+    host.info.h = 2;
+    EXPECT_EQ(standin_process(host), 1);
+    EXPECT_EQ(host.info.w, 1 << 30);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(standin_pixel(host, x, y), (y < 2 ? PIXEL_YC{short(x + 10 * y), 0, 0} : SENTINEL));
 }
 
 TEST_F(frame_driver_test, a_picture_larger_than_its_buffer_is_clamped_to_the_capacity) {

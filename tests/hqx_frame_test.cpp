@@ -1,4 +1,3 @@
-#include "hqx/hqx_frame.h"
 #include "hqx/luts.h"
 #include "tests/module_fixture.h"
 
@@ -13,13 +12,14 @@ protected:
 
 TEST_F(hqx_frame_test, the_output_is_cut_at_the_capacity_and_nothing_else_written) {
     set_white(100, 50, 150, 150);
-    ASSERT_EQ(hqx_frame(host.info.ycp_edit, host.info.ycp_temp, &host.info, 2), 1);
+    set_mode(3);
+    ASSERT_EQ(standin_process(host), 1);
     EXPECT_EQ(host.info.w, 150);
     EXPECT_EQ(host.info.h, 100);
     const PIXEL_YC white_back = {4066, -11, -14};  // white through RGB565 and back
     for (int y = 0; y < 150; ++y) {
         for (int x = 0; x < 150; ++x) {
-            const PIXEL_YC got = host.info.ycp_temp[y * 150 + x];
+            const PIXEL_YC got = host.info.ycp_edit[y * 150 + x];
             ASSERT_EQ(got, y < 100 ? white_back : SENTINEL) << x << "," << y;
         }
     }
@@ -27,10 +27,11 @@ TEST_F(hqx_frame_test, the_output_is_cut_at_the_capacity_and_nothing_else_writte
 
 TEST_F(hqx_frame_test, hq4x_fills_a_buffer_of_exactly_four_times_the_picture) {
     set_white(10, 10, 40, 40);
-    ASSERT_EQ(hqx_frame(host.info.ycp_edit, host.info.ycp_temp, &host.info, 4), 1);
+    set_mode(9);
+    ASSERT_EQ(standin_process(host), 1);
     EXPECT_EQ(host.info.w, 40);
     EXPECT_EQ(host.info.h, 40);
-    for (int i = 0; i < 40 * 40; ++i) ASSERT_EQ(host.info.ycp_temp[i].y, 4066) << i;
+    for (int i = 0; i < 40 * 40; ++i) ASSERT_EQ(host.info.ycp_edit[i].y, 4066) << i;
 }
 
 TEST_F(hqx_frame_test, a_failed_image_allocation_fails_the_frame_untouched) {
@@ -51,24 +52,17 @@ TEST_F(hqx_frame_test, a_failed_image_allocation_fails_the_frame_untouched) {
     EXPECT_TRUE(fake_window_titles().empty());
 }
 
-TEST_F(hqx_frame_test, without_lookup_tables_the_hq_modes_fail_their_frames) {
+// The hq modes work out colours, luma and colour difference arithmetically:
+// no table is read, so that frames after func_exit are enlarged as before.
+TEST_F(hqx_frame_test, the_hq_modes_need_no_lookup_tables) {
     release_luts();
-    set_mode(3);
-    set_white(4, 4, 8, 8);
-    EXPECT_EQ(standin_process(host), 0);
-    EXPECT_EQ(host.info.w, 4);
-}
-
-TEST_F(hqx_frame_test, a_table_allocation_failure_leaves_no_table) {
-    fake_fail_allocation(1);  // the second table
+    for (int mode : {3, 6, 9}) {
+        set_mode(mode);
+        set_white(4, 4, 16, 16);
+        EXPECT_EQ(standin_process(host), 1);
+        EXPECT_EQ(host.info.ycp_edit[0].y, 4066);
+    }
     init_luts();
-    EXPECT_FALSE(luts_ready());
-    EXPECT_EQ(LUT16to32, nullptr);
-    set_mode(9);
-    set_white(4, 4, 16, 16);
-    EXPECT_EQ(standin_process(host), 0);
-    init_luts();
-    EXPECT_TRUE(luts_ready());
 }
 
 TEST_F(hqx_frame_test, an_image_too_large_to_count_fails_like_a_failed_allocation) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "color/yc_rgb.h"
-#include "hqx/hqx_frame.h"
 #include "tests/module_fixture.h"
 #include "tests/plain_frames.h"
 
@@ -29,7 +28,8 @@ protected:
         set_picture(c.w, c.h, c.max_w, c.max_h, picture);
         std::vector<PIXEL_YC> expected(host.buffer_b);
         whole_frame_reference(host.info.ycp_edit, expected.data(), c.w, c.h, c.max_w, c.max_h, c.n);
-        ASSERT_EQ(hqx_frame(host.info.ycp_edit, host.info.ycp_temp, &host.info, c.n), 1);
+        set_mode(3 * (c.n - 1));
+        ASSERT_EQ(standin_process(host), 1);
         ASSERT_EQ(host.buffer_b, expected) << c.n << "x on " << c.w << "x" << c.h << " in "
                                            << c.max_w << "x" << c.max_h;
     }

@@ -1,5 +1,5 @@
 // Every mode's output worked out plainly, pixel by pixel from its rule as
-// written: replication, Scale2x and Scale3x (Scale4x as two Scale2x passes
+// written (modes numbered as the filter's table numbers them): replication, Scale2x and Scale3x (Scale4x as two Scale2x passes
 // through an image of the capacity), and hq2x/3x/4x by their tables on the
 // whole picture converted to RGB565 and back. The references that the unit
 // tests and the frame fuzzer hold the module to.
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "color/yc_rgb.h"
+#include "frame/kernel.h"
 #include "host/filter_api.h"
 #include "hqx/hq2x_table.h"
 #include "hqx/hq3x_table.h"
@@ -44,24 +45,25 @@ inline picture cut(const picture& p, int max_w, int max_h) {
 }
 
 // Cell `cell` (row-major) of the Scale2x block of pixel (x, y), from the rule
-// as written, under the module-wide tolerances.
-inline PIXEL_YC scale2x_cell(const picture& p, int x, int y, int cell) {
+// as written, under the tolerances.
+inline PIXEL_YC scale2x_cell(const picture& p, int x, int y, int cell, const yc_tolerances& t) {
     const PIXEL_YC B = p.at(x, y - 1), D = p.at(x - 1, y), E = p.at(x, y), F = p.at(x + 1, y),
                    H = p.at(x, y + 1);
-    if (yc_equal(B, H) || yc_equal(D, F)) return E;
+    auto eq = [&t](const PIXEL_YC& a, const PIXEL_YC& b) { return yc_equal(a, b, t); };
+    if (eq(B, H) || eq(D, F)) return E;
     switch (cell) {
-        case 0: return yc_equal(B, D) ? B : E;
-        case 1: return yc_equal(B, F) ? F : E;
-        case 2: return yc_equal(D, H) ? D : E;
-        default: return yc_equal(H, F) ? H : E;
+        case 0: return eq(B, D) ? B : E;
+        case 1: return eq(B, F) ? F : E;
+        case 2: return eq(D, H) ? D : E;
+        default: return eq(H, F) ? H : E;
     }
 }
 
-inline PIXEL_YC scale3x_cell(const picture& p, int x, int y, int cell) {
+inline PIXEL_YC scale3x_cell(const picture& p, int x, int y, int cell, const yc_tolerances& t) {
     const PIXEL_YC A = p.at(x - 1, y - 1), B = p.at(x, y - 1), C = p.at(x + 1, y - 1),
                    D = p.at(x - 1, y), E = p.at(x, y), F = p.at(x + 1, y),
                    G = p.at(x - 1, y + 1), H = p.at(x, y + 1), I = p.at(x + 1, y + 1);
-    auto eq = [](const PIXEL_YC& a, const PIXEL_YC& b) { return yc_equal(a, b); };
+    auto eq = [&t](const PIXEL_YC& a, const PIXEL_YC& b) { return yc_equal(a, b, t); };
     if (eq(B, H) || eq(D, F)) return E;
     switch (cell) {
         case 0: return eq(B, D) ? D : E;
@@ -77,22 +79,24 @@ inline PIXEL_YC scale3x_cell(const picture& p, int x, int y, int cell) {
 }
 
 // Scale2x (n 2) or Scale3x (n 3) of the whole picture, cut to the capacity.
-inline picture scale_enlarge(int n, const picture& p, int max_w, int max_h) {
+inline picture scale_enlarge(int n, const picture& p, int max_w, int max_h,
+                             const yc_tolerances& t) {
     picture out{std::min(n * p.w, max_w), std::min(n * p.h, max_h), {}};
     for (int y = 0; y < out.h; ++y) {
         for (int x = 0; x < out.w; ++x) {
             const int cell = (y % n) * n + x % n;
-            out.px.push_back(n == 2 ? scale2x_cell(p, x / n, y / n, cell)
-                                    : scale3x_cell(p, x / n, y / n, cell));
+            out.px.push_back(n == 2 ? scale2x_cell(p, x / n, y / n, cell, t)
+                                    : scale3x_cell(p, x / n, y / n, cell, t));
         }
     }
     return out;
 }
 
 // Scale2x, Scale3x or Scale4x (factor 2, 3, 4) cut to the capacity.
-inline picture scale_mode(int factor, const picture& p, int max_w, int max_h) {
-    if (factor != 4) return scale_enlarge(factor, p, max_w, max_h);
-    return scale_enlarge(2, scale_enlarge(2, p, max_w, max_h), max_w, max_h);
+inline picture scale_mode(int factor, const picture& p, int max_w, int max_h,
+                          const yc_tolerances& t) {
+    if (factor != 4) return scale_enlarge(factor, p, max_w, max_h, t);
+    return scale_enlarge(2, scale_enlarge(2, p, max_w, max_h, t), max_w, max_h, t);
 }
 
 inline std::vector<std::uint32_t> hq_kernel(int n, const std::vector<std::uint16_t>& rgb565, int w,
@@ -115,11 +119,12 @@ inline picture hq_enlarge(int n, const picture& p, int max_w, int max_h) {
 }
 
 // Mode 1..9 of a non-empty picture, cut to the capacity; the scale modes
-// under the module-wide tolerances.
-inline picture mode_output(int mode, const picture& p, int max_w, int max_h) {
+// under the tolerances.
+inline picture mode_output(int mode, const picture& p, int max_w, int max_h,
+                           const yc_tolerances& t) {
     const int n = 2 + (mode - 1) / 3;
     if (mode % 3 == 1) return cut(replicate(p, n), max_w, max_h);
-    if (mode % 3 == 2) return scale_mode(n, p, max_w, max_h);
+    if (mode % 3 == 2) return scale_mode(n, p, max_w, max_h, t);
     return hq_enlarge(n, p, max_w, max_h);
 }
 

@@ -57,7 +57,7 @@ TEST_F(robustness_test, scale4x_takes_a_negative_capacity_as_none) {
     EXPECT_EQ(check(frame(8, 3, 2, 5, -7)), "");
 }
 
-TEST_F(robustness_test, failed_allocations_and_missing_tables_leave_the_record_untouched) {
+TEST_F(robustness_test, failed_allocations_leave_the_record_untouched_and_func_exit_changes_nothing) {
     for (int mode = 1; mode <= 9; ++mode) {
         for (const geometry& g : {geometry{4, 3, 12, 12}, geometry{40, 3, 10, 8},
                                   geometry{3, 2, -3, 6}}) {

@@ -14,17 +14,16 @@
 
 namespace {
 
-struct tolerances {
-    int y, cb, cr;
-};
+using tolerances = yc_tolerances;
 
 constexpr tolerances DEFAULT_TOLERANCES = {256, 256, 256};
 
-void set_tolerances(tolerances t) {
-    g_tolerance_y = t.y;
-    g_tolerance_cb = t.cb;
-    g_tolerance_cr = t.cr;
-}
+// The tolerances that the rules as written below compare under.
+tolerances current = DEFAULT_TOLERANCES;
+
+void set_tolerances(tolerances t) { current = t; }
+
+bool yc_equal(const PIXEL_YC& a, const PIXEL_YC& b) { return ::yc_equal(a, b, current); }
 
 // A grey of luma y: with the default tolerances, greys up to 256 apart are
 // one colour.
@@ -64,7 +63,7 @@ TEST(scale2x_block_test, corners_take_the_named_neighbour_under_the_tolerances) 
     };
     for (const scale2x_case& c : cases) {
         set_tolerances(c.t);
-        const scale2x_out out = scale2x_block(c.b, c.d, c.e, c.f, c.h);
+        const scale2x_out out = scale2x_block(c.b, c.d, c.e, c.f, c.h, c.t);
         const PIXEL_YC got[] = {out.e0, out.e1, out.e2, out.e3};
         const PIXEL_YC want[] = {c.e0, c.e1, c.e2, c.e3};
         for (int i = 0; i < 4; ++i)
@@ -131,7 +130,7 @@ TEST(scale3x_block_test, cells_take_the_named_neighbour_under_the_tolerances) {
     };
     for (const scale3x_case& c : cases) {
         set_tolerances(c.t);
-        const scale3x_cells got = scale3x_block(c.in);
+        const scale3x_cells got = scale3x_block(c.in, c.t);
         for (int i = 0; i < 9; ++i)
             EXPECT_EQ(got.v[i], c.out.v[i]) << "E" << i << " of case B " << c.in.v[1];
     }
@@ -161,13 +160,15 @@ TEST(scale_group_test, eight_cell_pairs_are_equal_where_the_tolerance_test_says_
             const int y = levels[any(0, 4)], cb = levels[any(0, 4)], cr = levels[any(0, 4)];
             for (auto& row : cells) row[k] = {near(y, ty), near(cb, tcb), near(cr, tcr)};
         }
-        const group_tolerance t = group_tolerance_of(current_tolerance());
-        const std::uint64_t pair = equal_cell_pairs(excess_of(cells[0], cells[1], t), excess_of(cells[2], cells[3], t));
-        std::uint64_t want = 0;
-        for (int k = 0; k < 8; ++k)
-            want |= std::uint64_t{yc_equal(cells[0][k], cells[1][k])} << 3 * k |
-                    std::uint64_t{yc_equal(cells[2][k], cells[3][k])} << (32 + 3 * k);
-        EXPECT_EQ(pair, want) << "trial " << trial;
+        const group_tolerance t = group_tolerance_of(tolerance_of(current));
+        const test_pair pair = equal_cell_pairs(excess_of(cells[0], cells[1], t), excess_of(cells[2], cells[3], t));
+        std::uint32_t first = 0, second = 0;
+        for (int k = 0; k < 8; ++k) {
+            first |= std::uint32_t{yc_equal(cells[0][k], cells[1][k])} << 3 * k;
+            second |= std::uint32_t{yc_equal(cells[2][k], cells[3][k])} << 3 * k;
+        }
+        EXPECT_EQ(pair.first, first) << "trial " << trial;
+        EXPECT_EQ(pair.second, second) << "trial " << trial;
     }
 }
 #endif
@@ -194,7 +195,7 @@ struct scale_mode {
 constexpr scale_mode SCALE2X = {2, 2}, SCALE3X = {5, 3}, SCALE4X = {8, 4};
 
 picture reference_mode(scale_mode m, const picture& p, int max_w, int max_h) {
-    return plain::scale_mode(m.factor, p, max_w, max_h);
+    return plain::scale_mode(m.factor, p, max_w, max_h, current);
 }
 
 class scale_frame_test : public module_test_base {

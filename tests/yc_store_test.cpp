@@ -1,4 +1,4 @@
-#include "host/yc_store.h"
+#include "frame/yc_store.h"
 
 #include <gtest/gtest.h>
 

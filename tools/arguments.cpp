@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "engine/modes.h"
 #include "host/texts.h"
 #include "host/track_set.h"
 #include "tools/ascii_text.h"
@@ -23,9 +24,7 @@ bool parse_int(const std::string& text, int* value) {
 
 int parse_mode(const std::string& text) {
     const track_range range = registered_range(TEXT_MODE);
-    const std::string name = ascii_lower(text);
-    for (int mode = range.low; mode <= range.high; ++mode)
-        if (name == mode_name(mode)) return mode;
+    if (const int mode = mode_number(ascii_lower(text).c_str()); mode != 0) return mode;
     int mode = 0;
     if (parse_int(text, &mode) && mode >= range.low && mode <= range.high) return mode;
     bad_argument("unknown mode '" + text + "'");
@@ -143,6 +142,10 @@ tool_arguments parse_arguments(int argc, const char* const* argv) {
             parsed.command = tool_command::version;
             return parsed;
         }
+        if (argument == "--list-modes") {
+            parsed.command = tool_command::list_modes;
+            return parsed;
+        }
         if (argument.size() > 1 && argument[0] == '-')  // "-" alone is a standard stream
             apply_option(parsed, argument, args, &next);
         else
@@ -152,27 +155,56 @@ tool_arguments parse_arguments(int argc, const char* const* argv) {
     return parsed;
 }
 
-const char* usage_text() {
-    static const std::string text =
+namespace {
+
+// The modes' names, as the usage text lists them.
+std::string mode_list() {
+    std::string names;
+    for (const mode_entry& mode : modes()) {
+        if (!names.empty()) names += ' ';
+        names += mode.name;
+    }
+    return names;
+}
+
+}  // namespace
+
+std::string usage_text() {
+    std::string text =
         "usage: dotmag [OPTIONS] IN.png|- OUT.png|-\n"
         "       dotmag video [OPTIONS] [--quiet] [IN.y4m|-] [OUT.y4m|-]\n"
-        "       dotmag --version\n"
+        "       dotmag --version | --list-modes\n"
         "Enlarges a PNG picture, or every frame of a YUV4MPEG2 stream, with the\n"
         "dotmag filter. - is standard input or output.\n"
-        "  --mode NAME|1-9  2x scale2x hq2x 3x scale3x hq3x 4x scale4x hq4x (default 2x)\n"
-        "  --tol-y N        luma tolerance of the scale modes, 0..4096 (default 256)\n"
-        "  --tol-cb N       Cb tolerance, 0..4096 (default 256)\n"
-        "  --tol-cr N       Cr tolerance, 0..4096 (default 256)\n"
-        "  --capacity WxH   the host's buffer size; the output is cut to it\n"
-        "                   (default: fits the enlarged picture); at most " +
-        std::to_string(MAX_CAPACITY_PIXELS) +
-        " pixels,\n"
-        "                   so a picture enlarged beyond that is refused\n"
-        "  --threads N      threads: the host's workers and, for video, reading and\n"
-        "                   writing beside them; 1..256, 1 = all on one (default: the cores)\n"
-        "  --background C   pictures: lay transparency over the colour C (#RRGGBB or\n"
-        "                   a name such as white) and write RGB\n"
-        "  --verbose        pictures: the frame time on standard error\n"
-        "  --quiet          video: no progress line\n";
-    return text.c_str();
+        "  --mode NAME|1-";
+    text += std::to_string(modes().size());
+    text += "  ";
+    text += mode_list();
+    text += " (default ";
+    text += modes()[0].name;
+    text += ")\n";
+    return text +
+           "  --tol-y N        luma tolerance of the scale modes, 0..4096 (default 256)\n"
+           "  --tol-cb N       Cb tolerance, 0..4096 (default 256)\n"
+           "  --tol-cr N       Cr tolerance, 0..4096 (default 256)\n"
+           "  --capacity WxH   the host's buffer size; the output is cut to it\n"
+           "                   (default: fits the enlarged picture); at most " +
+           std::to_string(MAX_CAPACITY_PIXELS) +
+           " pixels,\n"
+           "                   so a picture enlarged beyond that is refused\n"
+           "  --threads N      threads: the host's workers and, for video, reading and\n"
+           "                   writing beside them; 1..256, 1 = all on one (default: the cores)\n"
+           "  --background C   pictures: lay transparency over the colour C (#RRGGBB or\n"
+           "                   a name such as white) and write RGB\n"
+           "  --verbose        pictures: the frame time on standard error\n"
+           "  --quiet          video: no progress line\n"
+           "  --list-modes     the modes, one a line: number, name, factor\n";
+}
+
+std::string mode_lines() {
+    std::string lines;
+    for (std::size_t i = 0; i < modes().size(); ++i)
+        lines += std::to_string(i + 1) + " " + modes()[i].name + " " +
+                 std::to_string(modes()[i].factor) + "\n";
+    return lines;
 }

@@ -8,7 +8,7 @@
 #include "tools/host_color.h"
 #include "tools/module_session.h"
 
-enum class tool_command { image, video, help, version };
+enum class tool_command { image, video, help, version, list_modes };
 
 struct tool_arguments {
     tool_command command = tool_command::image;
@@ -24,4 +24,6 @@ struct tool_arguments {
 // Throws tool_error naming the argument that is wrong.
 tool_arguments parse_arguments(int argc, const char* const* argv);
 
-const char* usage_text();
+std::string usage_text();
+// The table of modes for scripts: "NUMBER NAME FACTOR" a line.
+std::string mode_lines();

@@ -18,7 +18,10 @@ constexpr int EXIT_BAD_INPUT = 2;
 void run(const tool_arguments& arguments) {
     switch (arguments.command) {
     case tool_command::help:
-        std::fputs(usage_text(), stdout);
+        std::fputs(usage_text().c_str(), stdout);
+        return;
+    case tool_command::list_modes:
+        std::fputs(mode_lines().c_str(), stdout);
         return;
     case tool_command::version:
         std::puts("dotmag " DOTMAG_VERSION);

@@ -5,7 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "host/frame_geometry.h"
+#include "engine/modes.h"
+#include "frame/geometry.h"
 #include "host/module.h"
 #include "host/texts.h"
 #include "tools/tool_error.h"
@@ -43,7 +44,11 @@ track_range registered_range(const char* caption) {
     return track_range{filter_table.track_s[i], filter_table.track_e[i]};
 }
 
-int mode_factor(int mode) { return (mode - 1) / 3 + 2; }
+int mode_factor(int mode) {
+    const mode_entry* entry = find_mode(mode);
+    if (entry == nullptr) throw tool_error("no mode " + std::to_string(mode));
+    return entry->factor;
+}
 
 bool mode_blends_colours(int mode) { return mode % 3 == 0; }
 

@@ -23,7 +23,7 @@ struct track_range {
 // The range of the track with this caption, as the module registers it.
 track_range registered_range(const char* caption);
 
-// The mode's enlargement factor: modes 1-3 double, 4-6 triple, 7-9 quadruple.
+// The mode's enlargement factor, from the module's table of modes.
 int mode_factor(int mode);
 // Whether the mode mixes neighbouring colours (the hq modes) rather than
 // only copying pixels (replication and the scale modes).

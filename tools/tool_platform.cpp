@@ -24,9 +24,9 @@ std::uint32_t platform_tick_count() {
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-void platform_set_window_text(HWND /*window*/, const char* text) { last_title() = text; }
+void platform_set_window_text(platform_window /*window*/, const char* text) { last_title() = text; }
 
-int platform_message_box(HWND /*owner*/, const char* text, const char* title, unsigned /*style*/) {
+int platform_message_box(platform_window /*owner*/, const char* text, const char* title, unsigned /*style*/) {
     std::fprintf(stderr, "dotmag: %s: %s\n", title, text);
     return 1;  // IDOK
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "host/frame_geometry.h"
+#include "frame/geometry.h"
 #include "tools/handoff.h"
 #include "tools/output_file.h"
 #include "tools/progress.h"

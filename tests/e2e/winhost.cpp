@@ -1,9 +1,10 @@
 // End-to-end run of the real module in a 32-bit Windows process, as the
 // editor runs it: loaded from a folder, its FILTER record built from the
 // registration table, a real settings window, the callbacks called.
-// Usage: winhost PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE
+// Usage: winhost PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE GOLDEN_PICTURES
 // Both folders hold a copy of dotmag.auf; the reference file holds the
-// portable build's output for the sample frames.
+// portable build's output for the sample frames, the golden pictures file
+// the pictures of the golden frames.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "tests/e2e/frame_cases.h"
 #include "tests/e2e/winhost_support.h"
+#include "tests/golden/golden_frames.h"
 
 namespace {
 
@@ -189,6 +191,35 @@ void check_frames_on_every_host(loaded_filter* f, const char* reference_file) {
     set_services(f, OFFERS[2]);
 }
 
+// Every golden case whose picture the file holds gives the recorded hash;
+// the portable build leaves the game frames out only when they are not
+// installed and test.sh did not ask for them.
+void check_golden_frames(loaded_filter* f, const char* pictures_file) {
+    std::vector<golden_picture> pictures;
+    const bool read = read_golden_pictures(pictures_file, &pictures);
+    check(read && !pictures.empty(), "golden pictures file %s holds %d pictures", pictures_file,
+          static_cast<int>(pictures.size()));
+    int ran = 0, skipped = 0;
+    for (const golden_case& c : golden_cases()) {
+        const golden_picture* picture = nullptr;
+        for (const golden_picture& p : pictures)
+            if (p.name == c.picture) picture = &p;
+        if (picture == nullptr) {
+            ++skipped;
+            continue;
+        }
+        const golden_result r = run_golden_case(&f->filter, nullptr, c, *picture);
+        check(r.result == 1 && r.hash == c.hash,
+              "golden frame %s, mode %d, tolerances %d/%d/%d, in %dx%d: hash %016llx", c.picture,
+              c.mode, c.tolerance_y, c.tolerance_cb, c.tolerance_cr, c.max_w, c.max_h,
+              static_cast<unsigned long long>(r.hash));
+        ++ran;
+    }
+    check(ran > 0, "%d golden frames checked", ran);
+    if (skipped > 0) std::printf("SKIPPED %d golden frames whose pictures the file lacks\n", skipped);
+    for (int i = 0; i < 4; ++i) f->track[i] = f->table->track_default[i];
+}
+
 void check_title(loaded_filter* f, HWND window) {
     SetWindowTextA(window, "dotmag");
     small_frame frame(8, 6, 32, 24);
@@ -203,6 +234,27 @@ void check_title(loaded_filter* f, HWND window) {
           "a frame while saving is processed");
     check(window_text(window) == "before saving", "the title is unchanged while saving");
     g_host.saving = false;
+}
+
+// A mode track whose range the host widened past the modes: that frame
+// shows the picture unchanged.
+void check_unknown_mode(loaded_filter* f) {
+    small_frame frame(5, 4, 16, 16);
+    for (int i = 0; i < 16 * 16; ++i) frame.edit[i] = PIXEL_YC{short(i), short(-i), short(3 * i)};
+    int* const table_e = f->filter.track_e;
+    int widened[4] = {table_e[0] + 1, table_e[1], table_e[2], table_e[3]};
+    f->filter.track_e = widened;
+    const BOOL result = process(f, widened[0], &frame.info);
+    f->filter.track_e = table_e;
+    bool unchanged = true;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const PIXEL_YC want = x < 5 && y < 4 ? frame.edit[y * 16 + x] : PIXEL_YC{0, 0, 0};
+            const PIXEL_YC got = frame.temp[y * 16 + x];
+            unchanged = unchanged && got.y == want.y && got.cb == want.cb && got.cr == want.cr;
+        }
+    check(result == 1 && exchanged(frame) && frame.info.w == 5 && frame.info.h == 4 && unchanged,
+          "a mode past the modes shows the picture unchanged");
 }
 
 void check_mode_caption(loaded_filter* f) {
@@ -331,15 +383,12 @@ void check_large_frames(loaded_filter* f, HWND window) {
 void check_exit(loaded_filter* f) {
     check(f->filter.func_exit(&f->filter) == 1, "func_exit returns 1");
     small_frame hq(6, 5, 24, 20);
-    check(process(f, 3, &hq.info) == 0 && hq.info.ycp_edit == hq.edit.data() && hq.info.w == 6,
-          "after func_exit an hq frame fails cleanly instead of using released tables");
+    check(process(f, 3, &hq.info) == 1 && exchanged(hq) && hq.info.w == 12,
+          "after func_exit an hq frame still works: it reads no table");
     small_frame plain(6, 5, 24, 20);
     check(process(f, 1, &plain.info) == 1 && exchanged(plain),
           "after func_exit a replication frame still works");
     f->get_filter_table();
-    small_frame again(6, 5, 24, 20);
-    check(process(f, 3, &again.info) == 1 && exchanged(again),
-          "a new table request brings the hq modes back");
     check(f->filter.func_exit(&f->filter) == 1, "the final func_exit returns 1");
 }
 
@@ -369,8 +418,9 @@ LONG WINAPI report_crash(EXCEPTION_POINTERS* exception) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s PLUGIN_FOLDER SECOND_FOLDER REFERENCE_FILE GOLDEN_PICTURES\n",
+                     argv[0]);
         return 2;
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
@@ -391,7 +441,9 @@ int main(int argc, char** argv) {
         check_captions_on_screen(&filter.filter);
         check(filter.get_filter_table() == filter.table, "GetFilterTable returns the same table");
         check_frames_on_every_host(&filter, argv[3]);
+        check_golden_frames(&filter, argv[4]);
         check_title(&filter, window);
+        check_unknown_mode(&filter);
         check_mode_caption(&filter);
         check_window_messages(window);
         check_repeated_requests(&filter);

@@ -1,0 +1,24 @@
+// The modes of the filter, numbered from 1 in the order of the table: the
+// name the mode track's caption shows, the enlargement factor and the
+// kernel. Every other piece of mode knowledge (the track's range, the
+// tool's mode names, the benchmarks, the fuzzer, the scripts through
+// `dotmag --list-modes`) is taken from here.
+#pragma once
+
+#include <span>
+
+#include "frame/kernel.h"
+
+struct mode_entry {
+    const char* name;
+    int factor;
+    const frame_kernel* kernel;
+};
+
+std::span<const mode_entry> modes();
+
+// The mode with this number, or null when the number names none.
+const mode_entry* find_mode(int number);
+
+// The number of the mode with this name, or 0 when none has it.
+int mode_number(const char* name);
