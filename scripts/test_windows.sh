@@ -46,3 +46,8 @@ fi
 cd "$run"
 timeout 600 xvfb-run -a sh -c 'LC_ALL=ja_JP.UTF-8 wine winhost.exe plugins plugins2 reference_frames.bin golden_pictures.bin
   status=$?; wineserver -w; exit $status'
+
+# Random frames of a hostile host, the buffers between guard pages; the
+# seed is printed, and `wine winrandom.exe plugins SEED` replays a run.
+cp "$root/build/windows/tests/e2e/winrandom.exe" .
+timeout 600 xvfb-run -a sh -c 'wine winrandom.exe plugins; status=$?; wineserver -w; exit $status'

@@ -2,34 +2,24 @@
 // converted, magnified by each table worked out plainly, and converted back
 // in one piece.
 #include <algorithm>
+#include <string>
 #include <vector>
 
-#include "hqx/hq2x_table.h"
-#include "hqx/hq3x_table.h"
-#include "hqx/hq4x_table.h"
-#include "tests/hqx_module_frames.h"
 #include "tests/module_fixture.h"
+#include "tests/plain_frames.h"
 
 namespace {
-
-std::vector<PIXEL_YC> plain_kernel(int n, const std::vector<std::uint16_t>& rgb565, int w, int h) {
-    using namespace hqx;
-    if (n == 2) return checks::reference_frame(hq2x::kernel::table, rgb565, w, h);
-    if (n == 3) return checks::reference_frame(hq3x::kernel::table, rgb565, w, h);
-    return checks::reference_frame(hq4x::kernel::table, rgb565, w, h);
-}
 
 // The enlarged picture, cut at the capacity, into dst.
 void whole_frame_reference(const PIXEL_YC* src, PIXEL_YC* dst, int w, int h, int max_w,
                            int max_h, int n) {
-    std::vector<std::uint16_t> rgb565;
+    plain::picture picture{w, h, {}};
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            rgb565.push_back(hqx::checks::rgb565_of(src[static_cast<std::size_t>(y) * max_w + x]));
-    const std::vector<PIXEL_YC> enlarged = plain_kernel(n, rgb565, w, h);
-    for (int y = 0; y < std::min(n * h, max_h); ++y)
-        for (int x = 0; x < std::min(n * w, max_w); ++x)
-            dst[static_cast<std::size_t>(y) * max_w + x] = enlarged[static_cast<std::size_t>(y) * n * w + x];
+        for (int x = 0; x < w; ++x) picture.px.push_back(src[static_cast<std::size_t>(y) * max_w + x]);
+    const plain::picture enlarged = plain::hq_enlarge(n, picture, max_w, max_h);
+    for (int y = 0; y < enlarged.h; ++y)
+        for (int x = 0; x < enlarged.w; ++x)
+            dst[static_cast<std::size_t>(y) * max_w + x] = enlarged.px[static_cast<std::size_t>(y) * enlarged.w + x];
 }
 
 struct frame_case {
@@ -43,7 +33,7 @@ protected:
         set_picture(c.w, c.h, c.max_w, c.max_h, picture);
         std::vector<PIXEL_YC> expected(host.buffer_b);
         whole_frame_reference(host.info.ycp_edit, expected.data(), c.w, c.h, c.max_w, c.max_h, c.n);
-        set_mode(3 * (c.n - 1));
+        set_mode(mode_number(("hq" + std::to_string(c.n) + "x").c_str()));
         ASSERT_EQ(standin_process(host), 1);
         ASSERT_EQ(host.buffer_b, expected) << c.n << "x on " << c.w << "x" << c.h << " in "
                                            << c.max_w << "x" << c.max_h;

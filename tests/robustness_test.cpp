@@ -1,9 +1,9 @@
 // Hostile host records through func_proc, checked by the fuzzer's frame
-// contract (fuzz/frame_contract.h), and the inputs that the fuzzer found.
+// contract (tests/frame_contract.h), and the inputs that the fuzzer found.
 #include <climits>
 #include <vector>
 
-#include "fuzz/frame_contract.h"
+#include "tests/frame_contract.h"
 #include "tests/module_fixture.h"
 
 namespace {

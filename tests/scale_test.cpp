@@ -10,6 +10,7 @@
 #include "scale/scale3x.h"
 #include "scale/yc_equal.h"
 #include "tests/module_fixture.h"
+#include "tests/plain_frames.h"
 
 namespace {
 
@@ -168,16 +169,7 @@ TEST(scale_group_test, eight_cell_pairs_are_equal_where_the_tolerance_test_says_
     }
 }
 
-// A picture held apart from any frame buffer; beyond each edge the edge
-// pixel stands in.
-struct picture {
-    int w = 0, h = 0;
-    std::vector<PIXEL_YC> px;
-
-    PIXEL_YC at(int x, int y) const {
-        return px[static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
-    }
-};
+using plain::picture;
 
 // Rows of characters: '.' is black, 'X' white, 'o' a grey.
 picture from_rows(std::initializer_list<std::string> rows) {
@@ -189,65 +181,8 @@ picture from_rows(std::initializer_list<std::string> rows) {
     return p;
 }
 
-picture replicate(const picture& p, int n) {
-    picture out{n * p.w, n * p.h, {}};
-    for (int y = 0; y < out.h; ++y)
-        for (int x = 0; x < out.w; ++x) out.px.push_back(p.at(x / n, y / n));
-    return out;
-}
-
-picture cut(const picture& p, int max_w, int max_h) {
-    picture out{std::min(p.w, max_w), std::min(p.h, max_h), {}};
-    for (int y = 0; y < out.h; ++y)
-        for (int x = 0; x < out.w; ++x) out.px.push_back(p.at(x, y));
-    return out;
-}
-
-// Cell `cell` (row-major) of the Scale2x block of pixel (x, y), from the rule
-// as written.
-PIXEL_YC reference_scale2x_cell(const picture& p, int x, int y, int cell) {
-    const PIXEL_YC B = p.at(x, y - 1), D = p.at(x - 1, y), E = p.at(x, y), F = p.at(x + 1, y),
-                   H = p.at(x, y + 1);
-    if (yc_equal(B, H) || yc_equal(D, F)) return E;
-    switch (cell) {
-        case 0: return yc_equal(B, D) ? B : E;
-        case 1: return yc_equal(B, F) ? F : E;
-        case 2: return yc_equal(D, H) ? D : E;
-        default: return yc_equal(H, F) ? H : E;
-    }
-}
-
-PIXEL_YC reference_scale3x_cell(const picture& p, int x, int y, int cell) {
-    const PIXEL_YC A = p.at(x - 1, y - 1), B = p.at(x, y - 1), C = p.at(x + 1, y - 1),
-                   D = p.at(x - 1, y), E = p.at(x, y), F = p.at(x + 1, y),
-                   G = p.at(x - 1, y + 1), H = p.at(x, y + 1), I = p.at(x + 1, y + 1);
-    auto eq = [](const PIXEL_YC& a, const PIXEL_YC& b) { return yc_equal(a, b); };
-    if (eq(B, H) || eq(D, F)) return E;
-    switch (cell) {
-        case 0: return eq(B, D) ? D : E;
-        case 1: return (eq(B, D) && !eq(E, C)) || (eq(B, F) && !eq(E, A)) ? B : E;
-        case 2: return eq(B, F) ? F : E;
-        case 3: return (eq(B, D) && !eq(E, G)) || (eq(D, H) && !eq(E, A)) ? D : E;
-        case 4: return E;
-        case 5: return (eq(B, F) && !eq(E, I)) || (eq(H, F) && !eq(E, C)) ? F : E;
-        case 6: return eq(D, H) ? D : E;
-        case 7: return (eq(D, H) && !eq(E, I)) || (eq(H, F) && !eq(E, G)) ? H : E;
-        default: return eq(H, F) ? F : E;
-    }
-}
-
-// Scale2x (n 2) or Scale3x (n 3) of the whole picture, cut to the capacity.
-picture reference_enlarge(int n, const picture& p, int max_w, int max_h) {
-    picture out{std::min(n * p.w, max_w), std::min(n * p.h, max_h), {}};
-    for (int y = 0; y < out.h; ++y) {
-        for (int x = 0; x < out.w; ++x) {
-            const int cell = (y % n) * n + x % n;
-            out.px.push_back(n == 2 ? reference_scale2x_cell(p, x / n, y / n, cell)
-                                    : reference_scale3x_cell(p, x / n, y / n, cell));
-        }
-    }
-    return out;
-}
+using plain::cut;
+using plain::replicate;
 
 struct scale_mode {
     int mode, factor;
@@ -256,8 +191,7 @@ struct scale_mode {
 constexpr scale_mode SCALE2X = {2, 2}, SCALE3X = {5, 3}, SCALE4X = {8, 4};
 
 picture reference_mode(scale_mode m, const picture& p, int max_w, int max_h) {
-    if (m.factor != 4) return reference_enlarge(m.factor, p, max_w, max_h);
-    return reference_enlarge(2, reference_enlarge(2, p, max_w, max_h), max_w, max_h);
+    return plain::scale_mode(m.factor, p, max_w, max_h, current);
 }
 
 class scale_frame_test : public module_test_base {

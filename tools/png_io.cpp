@@ -229,8 +229,12 @@ static_assert(sizeof(rgb8) == 3, "rgb8 pixels are libpng's packed RGB samples");
 rgb_image read_png(const std::string& path) {
     const std::string name = stream_name(path, "standard input");
     const file_handle file = open_input(path, name);
+    return read_png_from(file.get(), name);
+}
+
+rgb_image read_png_from(std::FILE* file, const std::string& name) {
     try {
-        return decode_file(file.get(), name);
+        return decode_file(file, name);
     } catch (const std::bad_alloc&) {
         fail(name, "out of memory");
     }

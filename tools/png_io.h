@@ -20,6 +20,9 @@ struct rgb_image {
 // Reads a PNG from the file ("-": standard input). An alpha plane of 255
 // only is left out. Throws tool_error naming the file and what is wrong.
 rgb_image read_png(const std::string& path);
+// The same from an open stream, read from where it stands; `name` is the
+// file's name in messages.
+rgb_image read_png_from(std::FILE* file, const std::string& name);
 
 // Writes 8-bit RGB, or RGBA when the image has an alpha plane; gives "" or
 // what went wrong.

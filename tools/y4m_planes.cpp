@@ -32,17 +32,20 @@ void store_sample(unsigned char* row, int x, std::uint16_t value) {
 }
 
 // A sample's YC value: through the table at 8 bits, by the exact
-// reciprocal deeper.
+// reciprocal deeper. Two bytes can hold more than the depth's codes: such a
+// sample is read as the largest code, since the conversion's terms hold
+// for codes of the depth alone.
 template <int Bytes>
 struct code_decoder {
     const short* table;
     studio_code_scale scale;
+    unsigned largest;
 
     short operator()(unsigned code) const {
         if constexpr (Bytes == 1)
             return table[code];
         else
-            return studio_code_to_yc(code, scale);
+            return studio_code_to_yc(std::min(code, largest), scale);
     }
 };
 
@@ -50,7 +53,7 @@ template <int Bytes>
 code_decoder<Bytes> decoder_of(studio_channel channel, int depth) {
     const studio_8bit_table& t = studio_8bit_to_yc();
     return code_decoder<Bytes>{channel == studio_channel::luma ? t.luma.data() : t.chroma.data(),
-                               studio_code_scale_of(channel, depth)};
+                               studio_code_scale_of(channel, depth), (1u << depth) - 1};
 }
 
 template <int Bytes>

@@ -189,6 +189,30 @@ TEST(y4m_planes, a_frame_survives_decoding_and_encoding) {
     }
 }
 
+// Found by the parser fuzzer: a 10- or 12-bit sample above its depth's
+// codes (two bytes hold up to 65535) wrapped in the conversion, so that
+// 0x3403 in a 10-bit stream came back as 0. It is read as the largest code.
+TEST(y4m_planes, a_sample_above_its_depth_is_read_as_its_largest_code) {
+    for (const int depth : {10, 12}) {
+        const y4m_format format{2, 1, y4m_chroma::c444, depth};
+        const unsigned char high = static_cast<unsigned char>(1 << (depth - 8));
+        // Luma 0x3403 and 2^depth; Cb 0xffff and 2^depth - 1; Cr 2^depth and 0.
+        std::vector<unsigned char> frame = {0x03, 0x34, 0x00, high, 0xff, 0xff,
+                                            0xff, static_cast<unsigned char>(high - 1),
+                                            0x00, high, 0x00, 0x00};
+        const yc_picture picture = decoded(format, frame);
+        const short top_luma = plain_code_to_yc((1 << depth) - 1, studio_channel::luma, depth);
+        const short top_chroma = plain_code_to_yc((1 << depth) - 1, studio_channel::chroma, depth);
+        EXPECT_EQ(picture.pixels[0].y, top_luma) << depth;
+        EXPECT_EQ(picture.pixels[1].y, top_luma) << depth;
+        EXPECT_EQ(picture.pixels[0].cb, top_chroma) << depth;
+        EXPECT_EQ(picture.pixels[1].cb, top_chroma) << depth;
+        EXPECT_EQ(picture.pixels[0].cr, top_chroma) << depth;
+        EXPECT_EQ(picture.pixels[1].cr,
+                  plain_code_to_yc(0, studio_channel::chroma, depth)) << depth;
+    }
+}
+
 TEST(y4m_planes, chroma_is_repeated_then_averaged) {
     const y4m_format format{2, 2, y4m_chroma::c420, 8};
     unsigned char frame[] = {16, 16, 16, 16, 240, 16};  // Y plane, one Cb, one Cr

@@ -1,9 +1,10 @@
 // One frame of a possibly hostile host, run through the stand-in host and
 // checked against the frame contract: the source is never written, the
 // destination only inside the enlarged picture (cut at the capacity), the
-// output depends on the picture alone, the reported size follows the rule,
-// and a failed frame leaves the record, the buffers and the title alone.
-// Shared by the fuzzer and the robustness unit tests.
+// output depends on the picture alone and is the mode's plain reference
+// pixel for pixel, the reported size follows the rule, and a failed frame
+// leaves the record, the buffers and the title alone. Shared by the
+// fuzzer and the robustness unit tests.
 #pragma once
 
 #include <sanitizer/asan_interface.h>
@@ -22,6 +23,7 @@
 #include "host/track_set.h"
 #include "platform/fake_platform.h"
 #include "standin/standin_host.h"
+#include "tests/plain_frames.h"
 
 namespace frame_contract {
 
@@ -159,18 +161,37 @@ struct frame_observation {
     std::size_t titles;       // window titles written
 };
 
-// Hands the case to func_proc on the given buffers, the guards poisoned,
-// and puts the host back as it was loaded.
-inline frame_observation process(standin_host& host, const frame_case& c, guarded_buffer& src,
-                                 guarded_buffer& dst) {
-    int* const table_s = host.filter.track_s;
-    int* const table_e = host.filter.track_e;
-    int track_s[TRACK_N], track_e[TRACK_N];
-    std::copy(c.track_s, c.track_s + TRACK_N, track_s);
-    std::copy(c.track_e, c.track_e + TRACK_N, track_e);
-    std::copy(c.track, c.track + TRACK_N, host.track.begin());
-    host.filter.track_s = track_s;
-    host.filter.track_e = track_e;
+// The case's track values and ranges in the host's record for as long as
+// it lives; the record's own ranges (the table's) come back after.
+class case_tracks {
+public:
+    case_tracks(standin_host& host, const frame_case& c)
+        : host_(host), table_s_(host.filter.track_s), table_e_(host.filter.track_e) {
+        std::copy(c.track_s, c.track_s + TRACK_N, track_s_);
+        std::copy(c.track_e, c.track_e + TRACK_N, track_e_);
+        std::copy(c.track, c.track + TRACK_N, host.track.begin());
+        host.filter.track_s = track_s_;
+        host.filter.track_e = track_e_;
+    }
+    ~case_tracks() {
+        host_.filter.track_s = table_s_;
+        host_.filter.track_e = table_e_;
+    }
+    case_tracks(const case_tracks&) = delete;
+    case_tracks& operator=(const case_tracks&) = delete;
+
+private:
+    standin_host& host_;
+    int* table_s_;
+    int* table_e_;
+    int track_s_[TRACK_N], track_e_[TRACK_N];
+};
+
+// One call of func_proc with the case's tracks, flags and record on the
+// given buffers, the guards poisoned.
+inline frame_observation observe_frame(standin_host& host, const frame_case& c,
+                                       guarded_buffer& src, guarded_buffer& dst) {
+    const case_tracks tracks(host, c);
     host.saving = c.saving;
     host.info.ycp_edit = src.data();
     host.info.ycp_temp = dst.data();
@@ -194,9 +215,13 @@ inline frame_observation process(standin_host& host, const frame_case& c, guarde
     seen.allocations = fake_allocation_count() - allocations_before;
     seen.leaked = fake_live_allocations() - live_before;
     seen.titles = fake_window_titles().size();
+    return seen;
+}
 
-    host.filter.track_s = table_s;
-    host.filter.track_e = table_e;
+// The frame, and the host put back as it was loaded.
+inline frame_observation process(standin_host& host, const frame_case& c, guarded_buffer& src,
+                                 guarded_buffer& dst) {
+    const frame_observation seen = observe_frame(host, c, src, dst);
     fake_platform_reset();  // a planned failure that the frame left unused must not hit the tables
     if (c.tables_released) GetFilterTable();
     return seen;
@@ -269,6 +294,37 @@ inline std::string destination_breach(const std::vector<PIXEL_YC>& storage, cons
     return "";
 }
 
+// The output against the mode's plain reference, worked out from the
+// picture's cells under the frame's clamped tolerances; a value that names
+// no mode shows the picture unchanged.
+inline std::string pixel_breach(const frame_case& c, const std::vector<PIXEL_YC>& storage,
+                                const clamped_sizes& s, int out_w, int out_h) {
+    if (out_w == 0 || out_h == 0) return "";
+    plain::picture picture{s.w, s.h, {}};
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            picture.px.push_back(
+                source_cell(c, s, static_cast<std::size_t>(y) * s.cap_w + x, false));
+    const yc_tolerances t{clamped_track(c, 1), clamped_track(c, 2), clamped_track(c, 3)};
+    const int mode = clamped_track(c, 0);
+    const plain::picture want =
+        factor_of(mode) == 0 ? picture : plain::mode_output(mode, picture, s.cap_w, s.cap_h, t);
+    if (want.w != out_w || want.h != out_h) return "the plain reference has another size";
+    for (int y = 0; y < out_h; ++y)
+        for (int x = 0; x < out_w; ++x) {
+            const PIXEL_YC& got =
+                storage[guarded_buffer::GUARD_CELLS + static_cast<std::size_t>(y) * s.cap_w + x];
+            const PIXEL_YC& expected = want.px[static_cast<std::size_t>(y) * out_w + x];
+            if (same_pixel(got, expected)) continue;
+            std::ostringstream text;
+            text << "pixel (" << x << ", " << y << ") is {" << got.y << ", " << got.cb << ", "
+                 << got.cr << "}, the plain reference {" << expected.y << ", " << expected.cb
+                 << ", " << expected.cr << "}";
+            return text.str();
+        }
+    return "";
+}
+
 // Runs the case once and checks everything but the independence from the
 // cells outside the picture.
 inline frame_run run_frame(standin_host& host, const frame_case& c, bool vary_outside) {
@@ -289,6 +345,8 @@ inline frame_run run_frame(standin_host& host, const frame_case& c, bool vary_ou
     if (run.breach.empty()) run.breach = outcome_breach(c, seen, host.info, &out_w, &out_h);
     if (run.breach.empty())
         run.breach = destination_breach(run.destination, s, out_w, out_h, untouched);
+    if (run.breach.empty() && !vary_outside)
+        run.breach = pixel_breach(c, run.destination, s, out_w, out_h);
     if (!run.breach.empty()) run.breach = describe(c) + run.breach;
     return run;
 }
