@@ -85,10 +85,12 @@ void bench_tool(benchmark::State& state, const char* mode, int threads) {
     count_frames(state);
 }
 
-// func_proc alone on every frame of the clip, decoded beforehand.
-void bench_module(benchmark::State& state, const char* mode) {
-    const char* argv[] = {"dotmag", "video", "--mode", mode};
-    const tool_arguments arguments = parse_arguments(4, argv);
+// func_proc alone on every frame of the clip, decoded beforehand, with the
+// host's workers of the tool's run it is set against.
+void bench_module(benchmark::State& state, const char* mode, int threads) {
+    const std::string t = std::to_string(threads);
+    const char* argv[] = {"dotmag", "video", "--mode", mode, "--threads", t.c_str()};
+    const tool_arguments arguments = parse_arguments(6, argv);
     std::FILE* in = std::fopen(g_clip_path.c_str(), "rb");
     y4m_header header;
     read_stream_header(in, &header);
@@ -144,7 +146,7 @@ void print_ratios(const std::map<std::string, double>& t, int cores) {
     std::printf("\n| run | ms per frame |\n|---|---:|\n");
     for (const auto& [name, seconds] : t) std::printf("| %s | %.3f |\n", name.c_str(), seconds * 1e3);
     const double limit = ms("pipe_limit/4x"), tool_4x = ms("tool/4x/threads:1");
-    const double module_hq = ms("module/hq4x"), tool_hq = ms("tool/hq4x/threads:1");
+    const double module_hq = ms("module/hq4x/threads:1"), tool_hq = ms("tool/hq4x/threads:1");
     const double tool_hq_all = ms("tool/hq4x/threads:" + std::to_string(cores));
     if (limit > 0 && tool_4x > 0)
         std::printf("\n4x --threads 1 / pipe limit: %.2f\n", tool_4x / limit);
@@ -177,15 +179,16 @@ int main(int argc, char** argv) {
     }
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     benchmark::RegisterBenchmark("pipe_limit/4x", bench_pipe_limit, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("module/4x", bench_module, "4x")->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("module/hq4x", bench_module, "hq4x")->Unit(benchmark::kMillisecond)->UseRealTime();
-    for (const char* mode : {"4x", "hq4x"})
-        for (const int threads : {1, cores})
-            benchmark::RegisterBenchmark(
-                ("tool/" + std::string(mode) + "/threads:" + std::to_string(threads)).c_str(),
-                bench_tool, mode, threads)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+    using timed_run = void (*)(benchmark::State&, const char*, int);
+    for (const auto& [kind, run] : {std::pair<const char*, timed_run>{"module/", bench_module},
+                                    std::pair<const char*, timed_run>{"tool/", bench_tool}})
+        for (const char* mode : {"4x", "hq4x"})
+            for (const int threads : {1, 2, cores})
+                benchmark::RegisterBenchmark(
+                    (kind + std::string(mode) + "/threads:" + std::to_string(threads)).c_str(), run,
+                    mode, threads)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratios(reporter.seconds_per_frame, cores);

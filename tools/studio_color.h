@@ -97,6 +97,38 @@ constexpr std::uint16_t studio_yc_to_code(int yc, const studio_yc_scale& t) {
     return static_cast<std::uint16_t>(std::clamp(code, 0, t.largest));
 }
 
+// The 8-bit inverse as 16-bit vector lanes compute it: the high half of
+// yc times `multiplier` is floor(yc range / 2^(yc_bits - 1)), and adding one
+// and halving that rounds the quotient as studio_yc_to_code does; `add`
+// carries the one and twice the zero code, and an unsigned saturating
+// pack clamps the result to 0..255.
+struct studio_lane_scale {
+    int multiplier, add;
+};
+constexpr studio_lane_scale studio_lane_scale_of(studio_channel channel) {
+    const studio_yc_scale t = studio_yc_scale_of(channel, 8);
+    return studio_lane_scale{t.multiplier << (17 - t.shift), 1 + 2 * t.zero};
+}
+
+constexpr int studio_lane_code(int yc, studio_lane_scale s) {
+    return std::clamp(((yc * s.multiplier >> 16) + s.add) >> 1, 0, 255);
+}
+
+namespace studio_detail {
+
+constexpr bool lanes_match_every_yc(studio_channel channel) {
+    const studio_lane_scale lanes = studio_lane_scale_of(channel);
+    const studio_yc_scale exact = studio_yc_scale_of(channel, 8);
+    if (lanes.multiplier > 32767) return false;
+    for (int yc = -32768; yc <= 32767; ++yc)
+        if (studio_lane_code(yc, lanes) != studio_yc_to_code(yc, exact)) return false;
+    return true;
+}
+static_assert(lanes_match_every_yc(studio_channel::luma) &&
+              lanes_match_every_yc(studio_channel::chroma));
+
+}  // namespace studio_detail
+
 // Every 8-bit code's YC value, for the samples of most footage.
 struct studio_8bit_table {
     std::array<short, 256> luma, chroma;
