@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     for (const auto& [kind, run] : {std::pair<const char*, timed_run>{"module/", bench_module},
                                     std::pair<const char*, timed_run>{"tool/", bench_tool}})
         for (const char* mode : {"4x", "hq4x"})
-            for (const int threads : {1, 2, cores})
+            for (const int threads : {1, cores})
                 benchmark::RegisterBenchmark(
                     (kind + std::string(mode) + "/threads:" + std::to_string(threads)).c_str(), run,
                     mode, threads)
