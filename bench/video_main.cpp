@@ -34,9 +34,11 @@ void count_frames(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Reads the stream and writes its planes enlarged n times: each output row
-// is the input row with its samples repeated, copied n times.
-void bench_pipe_limit(benchmark::State& state, int n) {
+// Reads the stream and writes its planes enlarged N times: each output row
+// is the input row with each sample stored N times at once, copied N times.
+template <int N>
+void bench_pipe_limit(benchmark::State& state) {
+    constexpr int n = N;
     for (auto _ : state) {
         std::FILE* in = std::fopen(g_clip_path.c_str(), "rb");
         const int out = ::open("/dev/null", O_WRONLY);
@@ -61,7 +63,7 @@ void bench_pipe_limit(benchmark::State& state, int n) {
                 for (int y = 0; y < heights[p]; ++y) {
                     const unsigned char* row = from.first[p] + y * from.step[p];
                     unsigned char* first = to.first[p] + y * n * to.step[p];
-                    for (int x = 0; x < widths[p] * n; ++x) first[x] = row[x / n];
+                    for (int x = 0; x < widths[p]; ++x) std::memset(first + x * n, row[x], n);
                     for (int copy = 1; copy < n; ++copy)
                         std::memcpy(first + copy * to.step[p], first, to.step[p]);
                 }
@@ -178,7 +180,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    benchmark::RegisterBenchmark("pipe_limit/4x", bench_pipe_limit, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("pipe_limit/4x", bench_pipe_limit<4>)->Unit(benchmark::kMillisecond)->UseRealTime();
     using timed_run = void (*)(benchmark::State&, const char*, int);
     for (const auto& [kind, run] : {std::pair<const char*, timed_run>{"module/", bench_module},
                                     std::pair<const char*, timed_run>{"tool/", bench_tool}})
