@@ -282,7 +282,8 @@ int encode_8bit_sixteens(const PIXEL_YC* in, std::ptrdiff_t stride, unsigned cha
 
 // The Rows picture rows (1 or 2) that one chroma row covers: their luma
 // rows and, unless mono, the chroma row. 8-bit samples go sixteen cells a
-// step in SSE2 where there is, and the cells left over as the deeper ones.
+// step in SSE2 where the build has it; the cells left over, and deeper
+// samples, go one by one.
 template <int Bytes, int StepX, int Rows>
 void encode_row_group(const PIXEL_YC* in, std::ptrdiff_t stride, unsigned char* luma,
                       std::size_t luma_step, unsigned char* cb, unsigned char* cr, int width,
