@@ -109,25 +109,8 @@ constexpr studio_lane_scale studio_lane_scale_of(studio_channel channel) {
     const studio_yc_scale t = studio_yc_scale_of(channel, 8);
     return studio_lane_scale{t.multiplier << (17 - t.shift), 1 + 2 * t.zero};
 }
-
-constexpr int studio_lane_code(int yc, studio_lane_scale s) {
-    return std::clamp(((yc * s.multiplier >> 16) + s.add) >> 1, 0, 255);
-}
-
-namespace studio_detail {
-
-constexpr bool lanes_match_every_yc(studio_channel channel) {
-    const studio_lane_scale lanes = studio_lane_scale_of(channel);
-    const studio_yc_scale exact = studio_yc_scale_of(channel, 8);
-    if (lanes.multiplier > 32767) return false;
-    for (int yc = -32768; yc <= 32767; ++yc)
-        if (studio_lane_code(yc, lanes) != studio_yc_to_code(yc, exact)) return false;
-    return true;
-}
-static_assert(lanes_match_every_yc(studio_channel::luma) &&
-              lanes_match_every_yc(studio_channel::chroma));
-
-}  // namespace studio_detail
+static_assert(studio_lane_scale_of(studio_channel::luma).multiplier < 32768 &&
+              studio_lane_scale_of(studio_channel::chroma).multiplier < 32768);
 
 // Every 8-bit code's YC value, for the samples of most footage.
 struct studio_8bit_table {

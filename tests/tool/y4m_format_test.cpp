@@ -185,6 +185,38 @@ TEST(y4m_planes, encoding_every_layout_as_the_plain_conversion) {
         }
 }
 
+// Every YC value as a sample and every sum a chroma block can have, each
+// block of 1, 2 or 4 cells as even as its sum allows, through the 8-bit
+// SSE2 rows (1024 cells wide) and held to the plain conversion.
+TEST(y4m_planes, every_yc_value_and_every_block_sum_encodes_as_the_plain_conversion) {
+    constexpr int WIDTH = 1024;
+    for (const y4m_chroma chroma : {y4m_chroma::c444, y4m_chroma::c422, y4m_chroma::c420}) {
+        const int step_x = chroma == y4m_chroma::c444 ? 1 : 2;
+        const int step_y = chroma == y4m_chroma::c420 ? 2 : 1;
+        const int cells = step_x * step_y;
+        const int lowest = -32768 * cells, highest = 32767 * cells;
+        const int blocks_a_row = WIDTH / step_x;
+        const int block_rows = (highest - lowest + blocks_a_row) / blocks_a_row;
+        const y4m_format format{WIDTH, block_rows * step_y, chroma, 8};
+        yc_picture picture{format.width, format.height,
+                           std::vector<PIXEL_YC>(static_cast<std::size_t>(WIDTH) * format.height)};
+        for (int block = 0; block < blocks_a_row * block_rows; ++block) {
+            const int sum = std::min(lowest + block, highest);
+            const int remainder = ((sum % cells) + cells) % cells;
+            const int base = (sum - remainder) / cells;
+            const int x0 = block % blocks_a_row * step_x, y0 = block / blocks_a_row * step_y;
+            for (int i = 0; i < cells; ++i) {
+                const auto value = static_cast<short>(base + (i < remainder));
+                picture.pixels[static_cast<std::size_t>(y0 + i / step_x) * WIDTH + x0 +
+                               i % step_x] = PIXEL_YC{value, value, value};
+            }
+        }
+        std::vector<unsigned char> bytes(frame_bytes(format));
+        encode_picture(format, view_of(picture), frame_planes(format, bytes.data()));
+        EXPECT_TRUE(bytes == plain_encode(format, picture)) << cells << " cells a block";
+    }
+}
+
 // Decoding repeats chroma and encoding averages it, so a frame comes back
 // unchanged, odd edges included, up to 12 bits; 16-bit samples come back
 // as the YC scale allows.
