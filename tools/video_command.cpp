@@ -123,6 +123,7 @@ void run_step(Slot& slot, Step step) {
 void read_frame(video_stream& s, long number, read_slot& slot) {
     slot.number = number;
     slot.state = slot_state::frame;
+    slot.decoded = false;
     std::string problem;
     frame_read got = read_frame_header(s.file.get(), &slot.frame, &problem);
     if (got == frame_read::end) {
@@ -134,7 +135,6 @@ void read_frame(video_stream& s, long number, read_slot& slot) {
     if (got == frame_read::frame && problem.empty())
         got = read_frame_data(s.file.get(), s.header.format, &slot.frame, &problem);
     if (!problem.empty()) throw tool_error(frame_problem(s, number, problem));
-    slot.decoded = false;
 }
 
 plane_rows read_planes(const video_stream& s, read_slot& slot, int picture) {
