@@ -34,9 +34,11 @@ void count_frames(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Reads the stream and writes its planes enlarged n times: each output row
-// is the input row with its samples repeated, copied n times.
-void bench_pipe_limit(benchmark::State& state, int n) {
+// Reads the stream and writes its planes enlarged N times: each output row
+// is the input row with each sample stored N times at once, copied N times.
+template <int N>
+void bench_pipe_limit(benchmark::State& state) {
+    constexpr int n = N;
     for (auto _ : state) {
         std::FILE* in = std::fopen(g_clip_path.c_str(), "rb");
         const int out = ::open("/dev/null", O_WRONLY);
@@ -61,7 +63,7 @@ void bench_pipe_limit(benchmark::State& state, int n) {
                 for (int y = 0; y < heights[p]; ++y) {
                     const unsigned char* row = from.first[p] + y * from.step[p];
                     unsigned char* first = to.first[p] + y * n * to.step[p];
-                    for (int x = 0; x < widths[p] * n; ++x) first[x] = row[x / n];
+                    for (int x = 0; x < widths[p]; ++x) std::memset(first + x * n, row[x], n);
                     for (int copy = 1; copy < n; ++copy)
                         std::memcpy(first + copy * to.step[p], first, to.step[p]);
                 }
@@ -85,10 +87,12 @@ void bench_tool(benchmark::State& state, const char* mode, int threads) {
     count_frames(state);
 }
 
-// func_proc alone on every frame of the clip, decoded beforehand.
-void bench_module(benchmark::State& state, const char* mode) {
-    const char* argv[] = {"dotmag", "video", "--mode", mode};
-    const tool_arguments arguments = parse_arguments(4, argv);
+// func_proc alone on every frame of the clip, decoded beforehand, with the
+// host's workers of the tool's run it is set against.
+void bench_module(benchmark::State& state, const char* mode, int threads) {
+    const std::string t = std::to_string(threads);
+    const char* argv[] = {"dotmag", "video", "--mode", mode, "--threads", t.c_str()};
+    const tool_arguments arguments = parse_arguments(6, argv);
     std::FILE* in = std::fopen(g_clip_path.c_str(), "rb");
     y4m_header header;
     read_stream_header(in, &header);
@@ -144,7 +148,7 @@ void print_ratios(const std::map<std::string, double>& t, int cores) {
     std::printf("\n| run | ms per frame |\n|---|---:|\n");
     for (const auto& [name, seconds] : t) std::printf("| %s | %.3f |\n", name.c_str(), seconds * 1e3);
     const double limit = ms("pipe_limit/4x"), tool_4x = ms("tool/4x/threads:1");
-    const double module_hq = ms("module/hq4x"), tool_hq = ms("tool/hq4x/threads:1");
+    const double module_hq = ms("module/hq4x/threads:1"), tool_hq = ms("tool/hq4x/threads:1");
     const double tool_hq_all = ms("tool/hq4x/threads:" + std::to_string(cores));
     if (limit > 0 && tool_4x > 0)
         std::printf("\n4x --threads 1 / pipe limit: %.2f\n", tool_4x / limit);
@@ -176,16 +180,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    benchmark::RegisterBenchmark("pipe_limit/4x", bench_pipe_limit, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("module/4x", bench_module, "4x")->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("module/hq4x", bench_module, "hq4x")->Unit(benchmark::kMillisecond)->UseRealTime();
-    for (const char* mode : {"4x", "hq4x"})
-        for (const int threads : {1, cores})
-            benchmark::RegisterBenchmark(
-                ("tool/" + std::string(mode) + "/threads:" + std::to_string(threads)).c_str(),
-                bench_tool, mode, threads)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+    benchmark::RegisterBenchmark("pipe_limit/4x", bench_pipe_limit<4>)->Unit(benchmark::kMillisecond)->UseRealTime();
+    using timed_run = void (*)(benchmark::State&, const char*, int);
+    for (const auto& [kind, run] : {std::pair<const char*, timed_run>{"module/", bench_module},
+                                    std::pair<const char*, timed_run>{"tool/", bench_tool}})
+        for (const char* mode : {"4x", "hq4x"})
+            for (const int threads : {1, cores})
+                benchmark::RegisterBenchmark(
+                    (kind + std::string(mode) + "/threads:" + std::to_string(threads)).c_str(), run,
+                    mode, threads)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratios(reporter.seconds_per_frame, cores);

@@ -97,6 +97,21 @@ constexpr std::uint16_t studio_yc_to_code(int yc, const studio_yc_scale& t) {
     return static_cast<std::uint16_t>(std::clamp(code, 0, t.largest));
 }
 
+// The 8-bit inverse as 16-bit vector lanes compute it: the high half of
+// yc times `multiplier` is floor(yc range / 2^(yc_bits - 1)), and adding one
+// and halving that rounds the quotient as studio_yc_to_code does; `add`
+// carries the one and twice the zero code, and an unsigned saturating
+// pack clamps the result to 0..255.
+struct studio_lane_scale {
+    int multiplier, add;
+};
+constexpr studio_lane_scale studio_lane_scale_of(studio_channel channel) {
+    const studio_yc_scale t = studio_yc_scale_of(channel, 8);
+    return studio_lane_scale{t.multiplier << (17 - t.shift), 1 + 2 * t.zero};
+}
+static_assert(studio_lane_scale_of(studio_channel::luma).multiplier < 32768 &&
+              studio_lane_scale_of(studio_channel::chroma).multiplier < 32768);
+
 // Every 8-bit code's YC value, for the samples of most footage.
 struct studio_8bit_table {
     std::array<short, 256> luma, chroma;

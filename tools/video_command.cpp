@@ -86,13 +86,14 @@ std::string frame_problem(const video_stream& s, long number, const std::string&
 
 enum class slot_state { frame, end, failed };
 
-// A frame read and decoded, on its way to the module.
+// A frame read, and decoded when read ahead, on its way to the module.
 struct read_slot {
     long number = 0;
     slot_state state = slot_state::frame;
     std::string problem;  // the whole message when failed
     y4m_frame frame;
-    yc_picture pictures[2];  // the frame, or its two fields
+    bool decoded = false;
+    yc_picture pictures[2];  // the frame, or its two fields, when decoded
 };
 
 // A frame enlarged, on its way out.
@@ -122,6 +123,7 @@ void run_step(Slot& slot, Step step) {
 void read_frame(video_stream& s, long number, read_slot& slot) {
     slot.number = number;
     slot.state = slot_state::frame;
+    slot.decoded = false;
     std::string problem;
     frame_read got = read_frame_header(s.file.get(), &slot.frame, &problem);
     if (got == frame_read::end) {
@@ -133,14 +135,23 @@ void read_frame(video_stream& s, long number, read_slot& slot) {
     if (got == frame_read::frame && problem.empty())
         got = read_frame_data(s.file.get(), s.header.format, &slot.frame, &problem);
     if (!problem.empty()) throw tool_error(frame_problem(s, number, problem));
+}
+
+plane_rows read_planes(const video_stream& s, read_slot& slot, int picture) {
+    return planes_of(s, s.header.format, slot.frame.data.data(), picture);
+}
+
+// Decodes a frame read ahead into the slot's own pictures.
+void decode_frame(const video_stream& s, read_slot& slot) {
+    if (slot.state != slot_state::frame) return;
     for (int i = 0; i < s.pictures; ++i) {
         yc_picture& picture = slot.pictures[i];
         picture.width = s.picture_in.width;
         picture.height = s.picture_in.height;
         picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-        decode_picture(s.picture_in, planes_of(s, s.header.format, slot.frame.data.data(), i),
-                       view_of(picture));
+        decode_picture(s.picture_in, read_planes(s, slot, i), view_of(picture));
     }
+    slot.decoded = true;
 }
 
 // The one place where frames meet the module.
@@ -152,12 +163,15 @@ void enlarge_frame(const video_stream& s, module_session& session, read_slot& in
     out.frame_line = in.frame.header_line;
     if (in.state != slot_state::frame) return;
     for (int i = 0; i < s.pictures; ++i) {
-        const yc_picture& picture = in.pictures[i];
-        const yc_view edit = begin_frame(session, picture.width, picture.height,
+        const yc_view edit = begin_frame(session, s.picture_in.width, s.picture_in.height,
                                          s.picture_capacity);
-        for (int y = 0; y < picture.height; ++y)
-            std::copy_n(picture.pixels.data() + static_cast<std::size_t>(y) * picture.width,
-                        picture.width, edit.pixels + y * edit.stride);
+        // A frame not read ahead is decoded straight into the host's buffer.
+        if (!in.decoded)
+            decode_picture(s.picture_in, read_planes(s, in, i), edit);
+        else
+            for (int y = 0; y < edit.height; ++y)
+                std::copy_n(in.pictures[i].pixels.data() + static_cast<std::size_t>(y) * edit.width,
+                            edit.width, edit.pixels + y * edit.stride);
         if (!process_frame(session, out.results[i], &out.enlarged[i]))
             throw tool_error(frame_problem(s, in.number, "the module did not process the frame"));
         if (out.enlarged[i].width != s.picture_out.width ||
@@ -235,7 +249,10 @@ void run_in_flight(video_stream& s, module_session& session, frame_writer& write
         for (long number = 1;; ++number) {
             read_slot* slot = take(free_reads);
             if (slot == nullptr) return;
-            run_step(*slot, [&] { read_frame(s, number, *slot); });
+            run_step(*slot, [&] {
+                read_frame(s, number, *slot);
+                decode_frame(s, *slot);
+            });
             hand_over(ready_reads, slot);
             if (slot->state != slot_state::frame) return;
         }

@@ -112,7 +112,7 @@ std::vector<y4m_format> every_layout() {
     for (const y4m_chroma chroma :
          {y4m_chroma::c420, y4m_chroma::c422, y4m_chroma::c444, y4m_chroma::mono})
         for (const int depth : {8, 10, 12, 16})
-            for (const int width : {1, 2, 7, 16, 33})
+            for (const int width : {1, 2, 7, 16, 33, 70})
                 for (const int height : {1, 2, 5})
                     if (chroma != y4m_chroma::mono || depth == 8)
                         formats.push_back({width, height, chroma, depth});
@@ -134,29 +134,46 @@ yc_picture decoded(const y4m_format& format, std::vector<unsigned char>& frame) 
     return picture;
 }
 
-// The decoders are held to the plain division.
+// The decoders are held to the plain division, writing into rows of a
+// wider buffer (as the host's is) and not a byte beside the picture.
 TEST(y4m_planes, decoding_every_layout_as_the_plain_conversion) {
+    constexpr PIXEL_YC SENTINEL{-7777, 7777, -7777};
+    constexpr int MARGIN = 3;
     std::mt19937 random(7);
     for (y4m_format format : every_layout()) {
         std::vector<unsigned char> frame = random_codes(format, random);
-        const yc_picture picture = decoded(format, frame);
+        const int stride = format.width + MARGIN;
+        std::vector<PIXEL_YC> buffer(static_cast<std::size_t>(stride) * format.height, SENTINEL);
+        decode_picture(format, frame_planes(format, frame.data()),
+                       yc_view{buffer.data(), format.width, format.height, stride});
         const yc_picture plain = plain_decode(format, frame);
-        EXPECT_TRUE(std::memcmp(picture.pixels.data(), plain.pixels.data(),
-                                plain.pixels.size() * sizeof(PIXEL_YC)) == 0)
+        bool same = true, margins_kept = true;
+        for (int y = 0; y < format.height; ++y) {
+            const PIXEL_YC* row = buffer.data() + static_cast<std::size_t>(y) * stride;
+            same = same && std::memcmp(row, plain.pixels.data() + y * format.width,
+                                       format.width * sizeof(PIXEL_YC)) == 0;
+            for (int x = format.width; x < stride; ++x)
+                margins_kept = margins_kept && std::memcmp(&row[x], &SENTINEL, sizeof SENTINEL) == 0;
+        }
+        EXPECT_TRUE(same && margins_kept)
             << format.width << "x" << format.height << " depth " << format.depth;
     }
 }
 
-// Pictures of any YC values, within the module's reach and far beyond.
+// Pictures of any YC values: about a mid-grey, over every code of both
+// signs (where the rounding of negative halves shows), and far beyond.
 TEST(y4m_planes, encoding_every_layout_as_the_plain_conversion) {
+    struct spread {
+        int centre, width;
+    };
     std::mt19937 random(8);
     for (y4m_format format : every_layout())
-        for (const int spread : {600, 65536}) {
+        for (const spread s : {spread{2048, 600}, spread{0, 4800}, spread{0, 65536}}) {
             yc_picture picture{format.width, format.height, {}};
             for (int i = 0; i < format.width * format.height; ++i) {
                 const auto value = [&] {
-                    return static_cast<short>(static_cast<int>(random() % spread) - spread / 2 +
-                                              (spread < 65536 ? 2048 : 0));
+                    return static_cast<short>(static_cast<int>(random() % s.width) - s.width / 2 +
+                                              s.centre);
                 };
                 picture.pixels.push_back(PIXEL_YC{value(), value(), value()});
             }
@@ -164,8 +181,40 @@ TEST(y4m_planes, encoding_every_layout_as_the_plain_conversion) {
             encode_picture(format, view_of(picture), frame_planes(format, bytes.data()));
             EXPECT_TRUE(bytes == plain_encode(format, picture))
                 << format.width << "x" << format.height << " depth " << format.depth << " spread "
-                << spread;
+                << s.width << " about " << s.centre;
         }
+}
+
+// Every YC value as a sample and every sum a chroma block can have, each
+// block of 1, 2 or 4 cells as even as its sum allows, through the 8-bit
+// SSE2 rows (1024 cells wide) and held to the plain conversion.
+TEST(y4m_planes, every_yc_value_and_every_block_sum_encodes_as_the_plain_conversion) {
+    constexpr int WIDTH = 1024;
+    for (const y4m_chroma chroma : {y4m_chroma::c444, y4m_chroma::c422, y4m_chroma::c420}) {
+        const int step_x = chroma == y4m_chroma::c444 ? 1 : 2;
+        const int step_y = chroma == y4m_chroma::c420 ? 2 : 1;
+        const int cells = step_x * step_y;
+        const int lowest = -32768 * cells, highest = 32767 * cells;
+        const int blocks_a_row = WIDTH / step_x;
+        const int block_rows = (highest - lowest + blocks_a_row) / blocks_a_row;
+        const y4m_format format{WIDTH, block_rows * step_y, chroma, 8};
+        yc_picture picture{format.width, format.height,
+                           std::vector<PIXEL_YC>(static_cast<std::size_t>(WIDTH) * format.height)};
+        for (int block = 0; block < blocks_a_row * block_rows; ++block) {
+            const int sum = std::min(lowest + block, highest);
+            const int remainder = ((sum % cells) + cells) % cells;
+            const int base = (sum - remainder) / cells;
+            const int x0 = block % blocks_a_row * step_x, y0 = block / blocks_a_row * step_y;
+            for (int i = 0; i < cells; ++i) {
+                const auto value = static_cast<short>(base + (i < remainder));
+                picture.pixels[static_cast<std::size_t>(y0 + i / step_x) * WIDTH + x0 +
+                               i % step_x] = PIXEL_YC{value, value, value};
+            }
+        }
+        std::vector<unsigned char> bytes(frame_bytes(format));
+        encode_picture(format, view_of(picture), frame_planes(format, bytes.data()));
+        EXPECT_TRUE(bytes == plain_encode(format, picture)) << cells << " cells a block";
+    }
 }
 
 // Decoding repeats chroma and encoding averages it, so a frame comes back
