@@ -9,6 +9,7 @@
 #include "bench/benchmarks.h"
 #include "bench/ratio_table.h"
 #include "bench/sources.h"
+#include "standin/worker_pool.h"
 #include "tools/tool_error.h"
 
 namespace {
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ratio_table table;
+    table.cores = machine_cores();
     register_benchmarks(table, sources);
     table_reporter reporter(table);
     benchmark::RunSpecifiedBenchmarks(&reporter);

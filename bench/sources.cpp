@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "testdata/game_frames.h"
 #include "tools/host_color.h"
 #include "tools/png_io.h"
 
@@ -41,12 +42,27 @@ bench_source noise() {
     return s;
 }
 
+// The real pixel-art frames of the threads' targets.
+const char* const GAME_SOURCES[] = {"deck 640x480", "sheet 640x480"};
+
+bench_source from_picture(const std::string& name, const rgb_image& picture) {
+    bench_source s{name, picture.width, picture.height, {}};
+    s.pixels.reserve(picture.pixels.size());
+    for (const rgb8& p : picture.pixels) s.pixels.push_back(rgb_to_yc(p));
+    return s;
+}
+
 }  // namespace
 
 std::vector<bench_source> load_sources(const std::string& sprite_path) {
     std::vector<bench_source> sources;
     sources.push_back(tiled_sprite(sprite_path));
     sources.push_back(noise());
+    if (!game_data_installed()) return sources;
+    for (const game_frame& f : game_frames())
+        for (const char* name : GAME_SOURCES)
+            if (f.name == name)
+                sources.push_back(from_picture(f.name.substr(0, f.name.find(' ')), f.picture));
     return sources;
 }
 

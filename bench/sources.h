@@ -1,7 +1,9 @@
-// The two pictures every benchmark runs on: the sample sprite tiled, with
-// flat areas and hard edges, and noise in which nearly every pixel differs
-// from its neighbours. Both come in as the dotmag tool brings a picture to
-// the host, 8-bit RGB converted with rgb_to_yc.
+// The pictures every benchmark runs on: the sample sprite tiled, with flat
+// areas and hard edges, noise in which nearly every pixel differs from its
+// neighbours, and, when freedroid-data is installed, two real game frames
+// (a deck of the ship and the tile sheet, 640x480). All come in as the
+// dotmag tool brings a picture to the host, 8-bit RGB converted with
+// rgb_to_yc.
 #pragma once
 
 #include <string>
@@ -15,8 +17,9 @@ struct bench_source {
     std::vector<PIXEL_YC> pixels;  // packed rows of w pixels
 };
 
-// The sprite of the PNG file at `path` tiled over 320 by 240, then 640 by
-// 360 pixels of random colours. Throws tool_error when the file cannot be read.
+// The sprite of the PNG file at `path` tiled over 320 by 240, 640 by 360
+// pixels of random colours, then the game frames when installed. Throws
+// tool_error when a file cannot be read.
 std::vector<bench_source> load_sources(const std::string& sprite_path);
 
 // "sprite 320x240", as the ratio table heads its column.
