@@ -33,7 +33,7 @@ void count_per_frame_and_pixel(benchmark::State& state, std::size_t pixels) {
 void bench_limit(benchmark::State& state, const bench_source& source, int n) {
     const std::size_t stride = static_cast<std::size_t>(n) * source.w;
     std::vector<PIXEL_YC> row(stride), dst(output_pixels(source, n));
-    for (std::size_t x = 0; x < stride; ++x) row[x] = source.pixels[x / n];
+    for (std::size_t x = 0; x < stride; ++x) row[x] = source.frames[0][x / n];
     for (auto _ : state) {
         for (std::size_t y = 0; y < dst.size() / stride; ++y)
             std::memcpy(dst.data() + y * stride, row.data(), stride * sizeof(PIXEL_YC));
@@ -50,6 +50,9 @@ void rewind_frame(standin_host& host, const bench_source& source) {
     host.info.h = source.h;
 }
 
+// A sequence's frames in turn, each placed in the host's buffer outside
+// the timed time; a still picture is placed once. The host's pool runs
+// `workers` workers.
 void bench_mode(benchmark::State& state, const bench_source& source, int mode, int n,
                 int workers) {
     standin_host host;
@@ -57,8 +60,15 @@ void bench_mode(benchmark::State& state, const bench_source& source, int mode, i
     host.workers = workers;
     host.track[MODE_TRACK] = mode;
     standin_set_frame(host, source.w, source.h, n * source.w, n * source.h);
-    place_picture(source, host.buffer_a.data(), n * source.w);
+    place_picture(source, source.frames[0], host.buffer_a.data(), n * source.w);
+    std::size_t next = 0;
     for (auto _ : state) {
+        if (source.frames.size() > 1) {
+            state.PauseTiming();
+            next = (next + 1) % source.frames.size();
+            place_picture(source, source.frames[next], host.buffer_a.data(), n * source.w);
+            state.ResumeTiming();
+        }
         rewind_frame(host, source);
         if (standin_process(host) != 1) {
             state.SkipWithError("func_proc failed");
@@ -93,7 +103,8 @@ void register_benchmarks(ratio_table& table, const std::vector<bench_source>& so
         const std::string factor = std::to_string(n) + "x";
         for (int column = 0; column < static_cast<int>(sources.size()); ++column) {
             const bench_source& s = sources[column];
-            const std::string suffix = "/" + s.name;
+            const std::string suffix =
+                "/" + s.name + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
             add_benchmark(table, "limit/" + factor + suffix, {limit_row(n), column, n},
                           [&s, n](benchmark::State& st) { bench_limit(st, s, n); });
             for (int mode = 1; mode <= static_cast<int>(modes().size()); ++mode) {

@@ -10,6 +10,7 @@
 #include "bench/ratio_table.h"
 #include "bench/sources.h"
 #include "standin/worker_pool.h"
+#include "testdata/game_frames.h"
 #include "tools/tool_error.h"
 
 namespace {
@@ -34,9 +35,14 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    if (!game_data_installed()) {
+        std::cerr << "dotmag_bench: skipped: the game frames need the freedroid-data package in "
+                  << game_data_folder() << "\n";
+        return 77;
+    }
     std::vector<bench_source> sources;
     try {
-        sources = load_sources(DOTMAG_SAMPLE_SPRITE);
+        sources = load_sources();
     } catch (const tool_error& e) {
         std::cerr << "dotmag_bench: " << e.what() << "\n";
         return 2;

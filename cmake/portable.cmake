@@ -11,14 +11,23 @@ if(DOTMAG_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-add_library(dotmag_core STATIC ${DOTMAG_MODULE_SOURCES} platform/platform_portable.cpp)
+# The module's code and the stand-in host are compiled once and linked on
+# either platform: the test stand-in (dotmag_core) or the tool's
+# (tools/dotmag_tool_module).
+add_library(dotmag_module_objects OBJECT ${DOTMAG_MODULE_SOURCES})
+add_library(dotmag_standin_objects OBJECT standin/standin_host.cpp standin/worker_pool.cpp)
+foreach(objects dotmag_module_objects dotmag_standin_objects)
+  target_include_directories(${objects} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${objects} PRIVATE ${DOTMAG_WARNINGS})
+endforeach()
+
+add_library(dotmag_core STATIC $<TARGET_OBJECTS:dotmag_module_objects> platform/platform_portable.cpp)
 target_include_directories(dotmag_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(dotmag_core PRIVATE ${DOTMAG_WARNINGS})
 
 find_package(Threads REQUIRED)
-add_library(dotmag_standin STATIC standin/standin_host.cpp standin/worker_pool.cpp)
+add_library(dotmag_standin STATIC $<TARGET_OBJECTS:dotmag_standin_objects>)
 target_link_libraries(dotmag_standin PUBLIC dotmag_core Threads::Threads)
-target_compile_options(dotmag_standin PRIVATE ${DOTMAG_WARNINGS})
 
 if(DOTMAG_BUILD_TOOLS)
   add_subdirectory(tools)

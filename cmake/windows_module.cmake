@@ -1,8 +1,9 @@
 # The real module: dotmag.auf, a 32-bit Windows DLL exporting GetFilterTable.
 option(DOTMAG_BUILD_E2E "Build the end-to-end test host" ON)
 
-# The release module is built with -O2 (the compiler's default is -O3).
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# The release module is built with -O3: measured on the game frames, it ran
+# the Scale modes and hq2x faster than -O2 (bench/README.md).
+set(CMAKE_CXX_FLAGS_RELEASE "-O3 -DNDEBUG")
 
 add_library(dotmag_module SHARED ${DOTMAG_MODULE_SOURCES} platform/platform_win32.cpp host/dll_main.cpp)
 target_include_directories(dotmag_module PRIVATE ${PROJECT_SOURCE_DIR})
@@ -18,4 +19,5 @@ target_link_libraries(dotmag_module PRIVATE shlwapi)
 
 if(DOTMAG_BUILD_E2E)
   add_subdirectory(tests/e2e)
+  add_subdirectory(bench/win32)
 endif()

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include <emmintrin.h>
+
 #include "color/byte_lanes.h"
 #include "frame/pixel_yc.h"
 #include "frame/yc_store.h"
@@ -69,6 +71,20 @@ inline std::uint64_t yc_cell_of_lanes(std::uint64_t lanes) {
     using namespace rgb32_terms;
     return (RED[(lanes >> 32) & 0xFF] + GREEN[(lanes >> 16) & 0xFF] + BLUE[lanes & 0xFF]) ^
            SIGN_BITS;
+}
+
+// The same for lanes in a vector's low four 16-bit words, the cell in its
+// low eight bytes: the terms' words add as the whole words do, as no lane
+// of their sums carries.
+inline __m128i yc_cell_of_lane_vector(__m128i lanes) {
+    using namespace rgb32_terms;
+    auto term = [](const std::array<std::uint64_t, 256>& table, int lane) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[lane & 0xFF]));
+    };
+    const __m128i sum = _mm_add_epi64(_mm_add_epi64(term(RED, _mm_extract_epi16(lanes, 2)),
+                                                    term(GREEN, _mm_extract_epi16(lanes, 1))),
+                                      term(BLUE, _mm_extract_epi16(lanes, 0)));
+    return _mm_xor_si128(sum, _mm_set_epi64x(0, static_cast<long long>(SIGN_BITS)));
 }
 
 // y, cb and cr of an RGB32 pixel 0x00RRGGBB (the top byte is not read).

@@ -89,6 +89,141 @@ inline void store_packed(unsigned char* bytes, const four_cells& p, std::size_t 
     std::memcpy(bytes + offset, p.words + k, size - offset);
 }
 
+#if defined(__SSE2__)
+// Cells packed in vectors, as a run of them lies in memory: cell k at bytes
+// 6k..6k+5, vector j holding bytes 16j..16j+15. A 32-bit build packs and
+// stores them in vector registers without 64-bit shifts in register pairs.
+struct packed_cells {
+    __m128i v[3];
+};
+
+// A cell word in a vector's low six bytes, the rest 0. A 32-bit build
+// moves the word's halves in one at a time: a word put together in memory
+// would be read back only after both halves had left the store buffer.
+inline __m128i cell_vector(std::uint64_t bits) {
+#if defined(__x86_64__)
+    return _mm_and_si128(_mm_cvtsi64_si128(static_cast<long long>(bits)),
+                         _mm_set_epi32(0, 0, 0xFFFF, -1));
+#else
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(bits)),
+                              _mm_cvtsi32_si128(static_cast<int>(bits >> 32 & 0xFFFF)));
+#endif
+}
+
+// The cell word at `cell`, whose top two bytes are 0, in a vector's low
+// eight bytes.
+inline __m128i clean_cell_vector_at(const std::uint64_t* cell) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell));
+}
+
+// Eight cells, cell(0) to cell(7), each in its vector's low six bytes with
+// 0 above; the vectors that no store reads are never computed.
+template <typename Cell>
+inline packed_cells pack_eight(Cell cell) {
+    const __m128i c2 = cell(2), c5 = cell(5);
+    return {{_mm_or_si128(_mm_or_si128(cell(0), _mm_slli_si128(cell(1), 6)), _mm_slli_si128(c2, 12)),
+             _mm_or_si128(_mm_or_si128(_mm_srli_si128(c2, 4), _mm_slli_si128(cell(3), 2)),
+                          _mm_or_si128(_mm_slli_si128(cell(4), 8), _mm_slli_si128(c5, 14))),
+             _mm_or_si128(_mm_or_si128(_mm_srli_si128(c5, 2), _mm_slli_si128(cell(6), 4)),
+                          _mm_slli_si128(cell(7), 10))}};
+}
+
+// The first SIZE bytes (at most 14, even) of a vector.
+template <std::size_t SIZE>
+inline void store_vector_head(unsigned char* bytes, __m128i v) {
+    if constexpr (SIZE >= 8) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), v);
+        store_vector_head<SIZE - 8>(bytes + 8, _mm_srli_si128(v, 8));
+    } else if constexpr (SIZE >= 4) {
+        const auto word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+        std::memcpy(bytes, &word, sizeof word);
+        store_vector_head<SIZE - 4>(bytes + 4, _mm_srli_si128(v, 4));
+    } else if constexpr (SIZE == 2) {
+        const auto half = static_cast<std::uint16_t>(_mm_cvtsi128_si32(v));
+        std::memcpy(bytes, &half, sizeof half);
+    }
+}
+
+// The first SIZE bytes (at most 48, even) of packed cells.
+template <std::size_t SIZE>
+inline void store_packed_head(unsigned char* bytes, const packed_cells& p) {
+    static_assert(SIZE % 2 == 0 && SIZE <= sizeof p.v, "whole 16-bit words of the vectors");
+    for (std::size_t j = 0; j < SIZE / 16; ++j)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * j), p.v[j]);
+    if constexpr (SIZE % 16 != 0) store_vector_head<SIZE % 16>(bytes + SIZE / 16 * 16, p.v[SIZE / 16]);
+}
+
+// The first CELLS cells of packed cells at each of ROWS rows `row_bytes`
+// apart from `bytes`.
+template <int ROWS, std::size_t CELLS>
+inline void store_in_rows(unsigned char* bytes, std::ptrdiff_t row_bytes, const packed_cells& p) {
+    for (int r = 0; r < ROWS; ++r) store_packed_head<CELLS * sizeof(PIXEL_YC)>(bytes + r * row_bytes, p);
+}
+
+// `count` copies of one cell into each of ROWS rows `stride` cells apart,
+// eight cells of every row at a time: the loop's end is met once for all
+// rows.
+template <int ROWS>
+void fill_rows(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits, int count) {
+    const __m128i cell = cell_vector(bits);
+    const packed_cells p = pack_eight([cell](int) { return cell; });
+    auto* bytes = reinterpret_cast<unsigned char*>(at);
+    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
+    int k = 0;
+    for (; k + 8 <= count; k += 8) store_in_rows<ROWS, 8>(bytes + sizeof(PIXEL_YC) * k, row_bytes, p);
+    // The last one to seven cells of each row, each count a store of
+    // constant size.
+    unsigned char* last = bytes + sizeof(PIXEL_YC) * k;
+    switch (count - k) {
+        case 1: store_in_rows<ROWS, 1>(last, row_bytes, p); break;
+        case 2: store_in_rows<ROWS, 2>(last, row_bytes, p); break;
+        case 3: store_in_rows<ROWS, 3>(last, row_bytes, p); break;
+        case 4: store_in_rows<ROWS, 4>(last, row_bytes, p); break;
+        case 5: store_in_rows<ROWS, 5>(last, row_bytes, p); break;
+        case 6: store_in_rows<ROWS, 6>(last, row_bytes, p); break;
+        case 7: store_in_rows<ROWS, 7>(last, row_bytes, p); break;
+        default: break;
+    }
+}
+
+// `count` copies of one cell into at[0..count).
+inline void fill_cells(PIXEL_YC* at, std::uint64_t bits, int count) { fill_rows<1>(at, 0, bits, count); }
+
+// An N by N block of one cell (top two bytes 0) in N rows `stride` cells
+// apart, the cell packed once for all rows.
+template <int N>
+inline void fill_square(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits) {
+    const __m128i cell = cell_vector(bits);
+    const packed_cells p = pack_eight([cell](int) { return cell; });
+    auto* bytes = reinterpret_cast<unsigned char*>(at);
+    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
+    store_in_rows<N, N>(bytes, row_bytes, p);
+}
+
+// Each cell of cells[0..count) (top two bytes 0) as an N by N block of it,
+// the blocks side by side in N rows `stride` cells apart from `at` on.
+// The rows' cells are packed eight at a time, over as many blocks as make
+// whole groups of eight (lcm(8, N) / N of them), each group stored in
+// every row from the same registers; the last blocks one at a time.
+template <int N>
+void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* cells, int count) {
+    static_assert(N >= 2 && N <= 4, "blocks of 2 to 4 cells a side");
+    auto* bytes = reinterpret_cast<unsigned char*>(at);
+    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
+    constexpr int BLOCKS_PER_GROUP = N == 3 ? 8 : 8 / N;
+    constexpr int ROW_CELLS = BLOCKS_PER_GROUP * N;
+    int k = 0;
+    for (; k + BLOCKS_PER_GROUP <= count; k += BLOCKS_PER_GROUP) {
+        unsigned char* first = bytes + sizeof(PIXEL_YC) * N * k;
+        for (int g = 0; g < ROW_CELLS; g += 8) {
+            const packed_cells p = pack_eight(
+                [cells, k, g](int c) { return clean_cell_vector_at(cells + k + (g + c) / N); });
+            store_in_rows<N, 8>(first + sizeof(PIXEL_YC) * g, row_bytes, p);
+        }
+    }
+    for (; k < count; ++k) fill_square<N>(at + N * k, stride, cells[k]);
+}
+#else
 // `count` copies of one cell into at[0..count).
 inline void fill_cells(PIXEL_YC* at, std::uint64_t bits, int count) {
     const four_cells p = pack_four(bits, bits, bits, bits);
@@ -135,51 +270,10 @@ void fill_rows(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits, int coun
     }
 }
 
-#if defined(__SSE2__)
-// Eight cells (top two bytes 0), cell(0) to cell(7), as their 48 bytes at
-// each of `rows` rows `row_bytes` apart: three 16-byte stores a row.
-template <typename Cell>
-void store_eight(unsigned char* bytes, std::ptrdiff_t row_bytes, int rows, Cell cell) {
-    const four_cells a = pack_clean_four(cell(0), cell(1), cell(2), cell(3));
-    const four_cells b = pack_clean_four(cell(4), cell(5), cell(6), cell(7));
-    auto pair = [](std::uint64_t low, std::uint64_t high) {
-        return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
-    };
-    const __m128i v0 = pair(a.words[0], a.words[1]), v1 = pair(a.words[2], b.words[0]),
-                  v2 = pair(b.words[1], b.words[2]);
-    for (int r = 0; r < rows; ++r) {
-        auto* at = reinterpret_cast<__m128i*>(bytes + r * row_bytes);
-        _mm_storeu_si128(at, v0);
-        _mm_storeu_si128(at + 1, v1);
-        _mm_storeu_si128(at + 2, v2);
-    }
-}
-#endif
-
 // Each cell of cells[0..count) (top two bytes 0) as an N by N block of it,
 // the blocks side by side in N rows `stride` cells apart from `at` on.
-// The rows' cells are packed eight at a time, over as many blocks as make
-// whole groups of eight (lcm(8, N) / N of them), each group stored in
-// every row from the same registers; the last blocks one at a time.
 template <int N>
 void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* cells, int count) {
-    static_assert(N >= 2 && N <= 4, "blocks of 2 to 4 cells a side");
-    auto* bytes = reinterpret_cast<unsigned char*>(at);
-    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
-    int k = 0;
-#if defined(__SSE2__)
-    constexpr int BLOCKS_PER_GROUP = N == 3 ? 8 : 8 / N;
-    constexpr int ROW_CELLS = BLOCKS_PER_GROUP * N;
-    for (; k + BLOCKS_PER_GROUP <= count; k += BLOCKS_PER_GROUP) {
-        unsigned char* first = bytes + sizeof(PIXEL_YC) * N * k;
-        for (int g = 0; g < ROW_CELLS; g += 8)
-            store_eight(first + sizeof(PIXEL_YC) * g, row_bytes, N,
-                        [cells, k, g](int c) { return cells[k + (g + c) / N]; });
-    }
-#endif
-    for (; k < count; ++k) {
-        const four_cells p = pack_clean_four(cells[k], cells[k], cells[k], cells[k]);
-        for (int r = 0; r < N; ++r)
-            store_packed(bytes + r * row_bytes + sizeof(PIXEL_YC) * N * k, p, sizeof(PIXEL_YC) * N);
-    }
+    for (int k = 0; k < count; ++k) fill_square<N>(at + N * k, stride, cells[k]);
 }
+#endif

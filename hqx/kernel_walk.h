@@ -129,8 +129,8 @@ struct window {
     const std::uint64_t* cell[3];
     const std::uint16_t* w[3];
 
-    std::uint64_t wide_of(int k, int x) const { return wide[(k - 1) / 3][x + (k - 1) % 3]; }
-    std::uint64_t cell_of(int k, int x) const { return cell[(k - 1) / 3][x + (k - 1) % 3]; }
+    const std::uint64_t* wide_at(int k, int x) const { return &wide[(k - 1) / 3][x + (k - 1) % 3]; }
+    const std::uint64_t* cell_at(int k, int x) const { return &cell[(k - 1) / 3][x + (k - 1) % 3]; }
     memo_key key_of(int x) const {
         return {{memo_row(w[0] + x), memo_row(w[1] + x), memo_row(w[2] + x)}};
     }
@@ -151,18 +151,41 @@ constexpr lane_weights weights_of(primitive op) {
     }
 }
 
+// A colour's lanes or a cell, from its word in a source row, in a vector's
+// low eight bytes. The cells of a block are worked out in vectors: a
+// 32-bit build would hold their words in pairs of its few registers.
+HQX_CELL_INLINE __m128i word_vector(const std::uint64_t* word) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(word));
+}
+
+// Lanes times a weight, each 16-bit lane on its own: weighted sums of
+// colour lanes stay below 2^16.
+template <int WEIGHT>
+HQX_CELL_INLINE __m128i weighted(__m128i lanes) {
+    if constexpr (WEIGHT == 1) {
+        return lanes;
+    } else if constexpr (WEIGHT == 2) {
+        return _mm_add_epi16(lanes, lanes);
+    } else {
+        return _mm_mullo_epi16(lanes, _mm_set1_epi16(WEIGHT));
+    }
+}
+
 // A blend's colour in lanes, before the sink narrows each lane to its low
 // byte; a two-operand primitive has no third operand (B.c is 0). A copy's
-// lanes are its neighbour's.
+// lanes are its neighbour's. Each lane is shifted on its own, which leaves
+// its low byte as a shift of the whole word does, as no shift exceeds 8.
 template <blend B>
-HQX_CELL_INLINE std::uint64_t lanes_of(const window& nb, int x) {
+HQX_CELL_INLINE __m128i lanes_of(const window& nb, int x) {
     if constexpr (B.op == primitive::copy) {
-        return nb.wide_of(B.a, x);
+        return word_vector(nb.wide_at(B.a, x));
     } else {
         constexpr lane_weights W = weights_of(B.op);
-        std::uint64_t sum = nb.wide_of(B.a, x) * W.a + nb.wide_of(B.b, x) * W.b;
-        if constexpr (B.c != 0) sum += nb.wide_of(B.c, x) * W.c;
-        return sum >> W.shift;
+        static_assert(W.shift <= 8, "a lane's low byte comes from its own bits");
+        __m128i sum = _mm_add_epi16(weighted<W.a>(word_vector(nb.wide_at(B.a, x))),
+                                    weighted<W.b>(word_vector(nb.wide_at(B.b, x))));
+        if constexpr (B.c != 0) sum = _mm_add_epi16(sum, weighted<W.c>(word_vector(nb.wide_at(B.c, x))));
+        return _mm_srli_epi16(sum, W.shift);
     }
 }
 
@@ -177,24 +200,24 @@ constexpr auto CORNER_MASKS = [] {
 
 // Either of two values without a branch, as the tests' outcomes follow the
 // picture and cannot be predicted: `a` where the mask is set.
-HQX_CELL_INLINE std::uint64_t choose(std::uint64_t mask, std::uint64_t a, std::uint64_t b) {
-    return b ^ ((a ^ b) & mask);
+HQX_CELL_INLINE __m128i choose(__m128i mask, __m128i a, __m128i b) {
+    return _mm_xor_si128(b, _mm_and_si128(_mm_xor_si128(a, b), mask));
 }
 
 // A cell's value: a copy takes the neighbour's cell, worked out with its
 // row; a tested cell chooses between its outcomes' lanes before the one
 // conversion, or between two cells when both outcomes are copies.
 template <typename Sink, cell_rule R>
-HQX_CELL_INLINE std::uint64_t cell_value(const window& nb, int x, unsigned corners) {
+HQX_CELL_INLINE __m128i cell_value(const window& nb, int x, unsigned corners) {
     constexpr blend D = R.differ, A = R.alike;
     if constexpr (R.test == corner_test::none && D.op == primitive::copy) {
-        return nb.cell_of(D.a, x);
+        return word_vector(nb.cell_at(D.a, x));
     } else if constexpr (R.test == corner_test::none) {
         return Sink::cell_of_lanes(lanes_of<D>(nb, x));
     } else {
-        const std::uint64_t differs = CORNER_MASKS[corners][static_cast<int>(R.test) - 1];
+        const __m128i differs = word_vector(&CORNER_MASKS[corners][static_cast<int>(R.test) - 1]);
         if constexpr (D.op == primitive::copy && A.op == primitive::copy) {
-            return choose(differs, nb.cell_of(D.a, x), nb.cell_of(A.a, x));
+            return choose(differs, word_vector(nb.cell_at(D.a, x)), word_vector(nb.cell_at(A.a, x)));
         } else {
             return Sink::cell_of_lanes(choose(differs, lanes_of<D>(nb, x), lanes_of<A>(nb, x)));
         }
@@ -232,7 +255,7 @@ template <typename Kernel, typename Sink, typename Rules, std::size_t... Cell>
 void write_cells(const window& nb, int x, unsigned corners, typename Sink::cell_type* out,
                  std::ptrdiff_t stride, std::index_sequence<Cell...>) {
     constexpr int N = Kernel::N;
-    const std::uint64_t cells[N * N] = {cell_value<Sink, Rules::rules[Cell]>(nb, x, corners)...};
+    const __m128i cells[N * N] = {cell_value<Sink, Rules::rules[Cell]>(nb, x, corners)...};
     for (int r = 0; r < N; ++r) Sink::template store_row<N>(out + r * stride, cells + r * N);
 }
 
@@ -520,13 +543,16 @@ struct rgb32_blocks {
     std::uint32_t* out = nullptr;
     int whole_columns = std::numeric_limits<int>::max();
 
-    static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return narrow(lanes, 0); }
+    static __m128i cell_of_lanes(__m128i lanes) {
+        const __m128i bytes = _mm_and_si128(lanes, _mm_set1_epi16(0xFF));
+        return _mm_packus_epi16(bytes, bytes);
+    }
     static void cells_of_rgb565(const std::uint16_t* w, std::uint64_t* cells, int count) {
         for (int at = 0; at < count; ++at) cells[at] = LUT16to32[w[at]];
     }
     template <int COUNT>
-    static void store_row(std::uint32_t* at, const std::uint64_t* cells) {
-        for (int k = 0; k < COUNT; ++k) at[k] = static_cast<std::uint32_t>(cells[k]);
+    static void store_row(std::uint32_t* at, const __m128i* cells) {
+        for (int k = 0; k < COUNT; ++k) at[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(cells[k]));
     }
 
     void start_row(int j) { out = image + static_cast<std::ptrdiff_t>(N) * j * stride; }

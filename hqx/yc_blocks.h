@@ -33,21 +33,20 @@ struct yc_blocks {
     int rows = 0;
     int whole_columns = 0;  // the row's blocks from column 0 that the capacity leaves whole
 
-    static std::uint64_t cell_of_lanes(std::uint64_t lanes) { return yc_cell_of_lanes(lanes); }
+    static __m128i cell_of_lanes(__m128i lanes) { return yc_cell_of_lane_vector(lanes); }
     // The cells of RGB565 values w[0..count) in whole steps of eight, which
     // the rows' lengths leave room for.
     static void cells_of_rgb565(const std::uint16_t* w, std::uint64_t* cells, int count) {
         for (int at = 0; at < count; at += 8) yc_cells_of_eight(w + at, cells + at);
     }
-    // A block's row in one go: its cells come from yc_cell_of_lanes or
+    // A block's row in one go: its cells come from yc_cell_of_lane_vector or
     // yc_cells_of_eight, whose top two bytes are 0.
     template <int COUNT>
-    static void store_row(PIXEL_YC* at, const std::uint64_t* cells) {
+    static void store_row(PIXEL_YC* at, const __m128i* cells) {
         static_assert(COUNT <= 4, "a block's row is at most four cells");
-        store_packed(reinterpret_cast<unsigned char*>(at),
-                     pack_clean_four(cells[0], COUNT > 1 ? cells[1] : 0,
-                                     COUNT > 2 ? cells[2] : 0, COUNT > 3 ? cells[3] : 0),
-                     sizeof(PIXEL_YC) * COUNT);
+        const packed_cells p =
+            pack_eight([cells](int c) { return c < COUNT ? cells[c] : _mm_setzero_si128(); });
+        store_packed_head<COUNT * sizeof(PIXEL_YC)>(reinterpret_cast<unsigned char*>(at), p);
     }
 
     PIXEL_YC* image_row(int oy) const { return image + static_cast<std::ptrdiff_t>(oy) * stride; }

@@ -90,8 +90,9 @@ void patch_pixel(const source_rows& s, const block_rows<N>& o, int x, Block bloc
 
 #if defined(__SSE2__)
 // Bit 3k for each pixel k of eight: the first bit of its three in a mask
-// of 24 16-bit words, one bit a word.
-constexpr std::uint64_t EIGHT_PIXEL_BITS = 0x249249ull;
+// of 24 16-bit words, one bit a word. The masks are 32-bit words, which a
+// 32-bit build tests and scans in one register.
+constexpr std::uint32_t EIGHT_PIXEL_BITS = 0x249249u;
 
 // The tolerances of the 16-bit words of eight cells (three vectors, the
 // channels y, cb, cr repeating), each 0 to 65535; `any_equal` is false
@@ -136,39 +137,37 @@ inline cell_excess excess_of(const PIXEL_YC* a, const PIXEL_YC* b, const group_t
     return e;
 }
 
-// Bit 3k for cell k of the first of two tests and bit 32 + 3k for cell k of
-// the second.
-constexpr std::uint64_t TWO_TEST_BITS = EIGHT_PIXEL_BITS | EIGHT_PIXEL_BITS << 32;
+// Two tests on eight cells each: bit 3k of `first` where the first test's
+// cells k are equal, of `second` where the second's are.
+struct test_pair {
+    std::uint32_t first, second;
+};
 
-// Two tests on eight cells each: bit 3k where the first test's cells k are
-// equal, bit 32 + 3k where the second's are, a cell being equal where all
-// three of its words are. The excesses are packed to bytes with signed
-// saturation, which keeps 0 and only 0 at 0, so that byte masks give one
-// bit a word; the tests' last vectors share one mask, whose high byte,
-// shifted to bits 24..31, is not read for the first test.
-inline std::uint64_t equal_cell_pairs(const cell_excess& first, const cell_excess& second) {
+// A cell is equal where all three of its words are. The excesses are
+// packed to bytes with signed saturation, which keeps 0 and only 0 at 0,
+// so that byte masks give one bit a word; the tests' last vectors share
+// one mask, whose high byte, shifted to bits 24..31, is not read for the
+// first test.
+inline test_pair equal_cell_pairs(const cell_excess& first, const cell_excess& second) {
     auto zero_words = [](__m128i low, __m128i high) {
-        return static_cast<std::uint64_t>(
+        return static_cast<std::uint32_t>(
             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packs_epi16(low, high), _mm_setzero_si128())));
     };
-    const std::uint64_t tails = zero_words(first.words[2], second.words[2]);
-    const std::uint64_t words = zero_words(first.words[0], first.words[1]) | tails << 16 |
-                                zero_words(second.words[0], second.words[1]) << 32 |
-                                (tails >> 8) << 48;
-    return words & words >> 1 & words >> 2 & TWO_TEST_BITS;
+    const std::uint32_t tails = zero_words(first.words[2], second.words[2]);
+    auto cells = [](std::uint32_t words) { return words & words >> 1 & words >> 2 & EIGHT_PIXEL_BITS; };
+    return {cells(zero_words(first.words[0], first.words[1]) | tails << 16),
+            cells(zero_words(second.words[0], second.words[1]) | (tails >> 8) << 16)};
 }
 
-// The first test's bits of a pair, and the second's moved down to bits 3k.
-inline std::uint64_t first_test(std::uint64_t pair) { return pair & EIGHT_PIXEL_BITS; }
-inline std::uint64_t second_test(std::uint64_t pair) { return pair >> 32; }
-
-// A mask of bits 3k for both tests of a pair.
-inline std::uint64_t for_both_tests(std::uint64_t cells) { return cells | cells << 32; }
+// Both tests of a pair kept only where `cells` has bit 3k.
+inline test_pair within(test_pair pair, std::uint32_t cells) {
+    return {pair.first & cells, pair.second & cells};
+}
 
 // The cells (x + k)·N + column of an output row, for each bit 3k of
 // `where`, from from[k]. Bit 3k is also the offset of cell k's bytes in
 // halves of a cell: 2·3k bytes into `from`, 2N·3k bytes into `out`.
-inline void store_where(std::uint64_t where, PIXEL_YC* out, int n, const PIXEL_YC* from) {
+inline void store_where(std::uint32_t where, PIXEL_YC* out, int n, const PIXEL_YC* from) {
     auto* to = reinterpret_cast<unsigned char*>(out);
     const auto* source = reinterpret_cast<const unsigned char*>(from);
     for (; where != 0; where &= where - 1) {
@@ -179,14 +178,14 @@ inline void store_where(std::uint64_t where, PIXEL_YC* out, int n, const PIXEL_Y
 
 // The eight pixels from x (1 <= x, x + 9 <= w, N·(x + 8) <= out_w) as seen
 // by a group rule: the rows from column x, the equality of two of the
-// nine neighbours (0 to 8, A to I) as bits 3k, two such tests at a time
-// (first_test, second_test), and the output rows.
+// nine neighbours (0 to 8, A to I) as bits 3k, two such tests at a time,
+// and the output rows.
 struct pixel_group {
     const PIXEL_YC* at[9];  // neighbour j of pixel x
     const group_tolerance* t;
 
     // Neighbours a and b, and c and d.
-    std::uint64_t equal_pairs(int a, int b, int c, int d) const {
+    test_pair equal_pairs(int a, int b, int c, int d) const {
         return equal_cell_pairs(excess_of(at[a], at[b], *t), excess_of(at[c], at[d], *t));
     }
 };

@@ -31,16 +31,16 @@ inline cell_block<2> scale2x_cells(std::uint64_t B, std::uint64_t D, std::uint64
 // Inlined at both of the walk's calls, so that the group's row pointers stay
 // in registers.
 [[gnu::always_inline]] inline void scale2x_group(const pixel_group& p, PIXEL_YC* const* out, int rows) {
-    const std::uint64_t guards = p.equal_pairs(1, 7, 3, 5);
-    const std::uint64_t rule = ~(first_test(guards) | second_test(guards)) & EIGHT_PIXEL_BITS;
+    const test_pair guards = p.equal_pairs(1, 7, 3, 5);
+    const std::uint32_t rule = ~(guards.first | guards.second) & EIGHT_PIXEL_BITS;
     if (rule == 0) return;
-    const std::uint64_t top = p.equal_pairs(1, 3, 1, 5) & for_both_tests(rule);
-    store_where(first_test(top), out[0], 2, p.at[1]);
-    store_where(second_test(top), out[0] + 1, 2, p.at[5]);
+    const test_pair top = within(p.equal_pairs(1, 3, 1, 5), rule);
+    store_where(top.first, out[0], 2, p.at[1]);
+    store_where(top.second, out[0] + 1, 2, p.at[5]);
     if (rows < 2) return;
-    const std::uint64_t bottom = p.equal_pairs(3, 7, 7, 5) & for_both_tests(rule);
-    store_where(first_test(bottom), out[1], 2, p.at[3]);
-    store_where(second_test(bottom), out[1] + 1, 2, p.at[7]);
+    const test_pair bottom = within(p.equal_pairs(3, 7, 7, 5), rule);
+    store_where(bottom.first, out[1], 2, p.at[3]);
+    store_where(bottom.second, out[1] + 1, 2, p.at[7]);
 }
 #else
 void scale2x_group(const auto&, PIXEL_YC* const*, int) {}

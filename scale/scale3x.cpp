@@ -39,16 +39,14 @@ inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
 // Inlined at both of the walk's calls, so that the group's row pointers stay
 // in registers.
 [[gnu::always_inline]] inline void scale3x_group(const pixel_group& p, PIXEL_YC* const* out, int rows) {
-    const std::uint64_t guards = p.equal_pairs(1, 7, 3, 5);
-    const std::uint64_t rule = ~(first_test(guards) | second_test(guards)) & EIGHT_PIXEL_BITS;
+    const test_pair guards = p.equal_pairs(1, 7, 3, 5);
+    const std::uint32_t rule = ~(guards.first | guards.second) & EIGHT_PIXEL_BITS;
     if (rule == 0) return;
-    const std::uint64_t top = p.equal_pairs(1, 3, 1, 5) & for_both_tests(rule),
-                        bottom = p.equal_pairs(3, 7, 7, 5) & for_both_tests(rule),
-                        above = p.equal_pairs(4, 0, 4, 2), below = p.equal_pairs(4, 6, 4, 8);
-    const std::uint64_t bd = first_test(top), bf = second_test(top), dh = first_test(bottom),
-                        hf = second_test(bottom);
-    const std::uint64_t ea = first_test(above), ec = second_test(above), eg = first_test(below),
-                        ei = second_test(below);
+    const test_pair top = within(p.equal_pairs(1, 3, 1, 5), rule),
+                    bottom = within(p.equal_pairs(3, 7, 7, 5), rule),
+                    above = p.equal_pairs(4, 0, 4, 2), below = p.equal_pairs(4, 6, 4, 8);
+    const std::uint32_t bd = top.first, bf = top.second, dh = bottom.first, hf = bottom.second;
+    const std::uint32_t ea = above.first, ec = above.second, eg = below.first, ei = below.second;
     store_where(bd, out[0], 3, p.at[3]);
     store_where((bd & ~ec) | (bf & ~ea), out[0] + 1, 3, p.at[1]);
     store_where(bf, out[0] + 2, 3, p.at[5]);

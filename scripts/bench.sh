@@ -1,11 +1,47 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release in build/bench and runs them all, ending
-# with the ratio table. Arguments go to the benchmark program, for example
-# --benchmark_filter=hq4x or --benchmark_out=run.json.
+# Builds the benchmarks in Release and runs them.
+#   scripts/bench.sh            both runs below, one after the other
+#   scripts/bench.sh frames     the shipped 32-bit module (under Wine) and the
+#                               64-bit build timed per frame, side by side
+#   scripts/bench.sh google [ARGS]
+#                               the Google Benchmark program (build/bench);
+#                               ARGS go to it, e.g. --benchmark_filter=hq4x
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
+what=${1:-all}
+[ $# -gt 0 ] && shift
+
 scripts/ensure_packages.sh build test
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOTMAG_BUILD_BENCH=ON \
   -DDOTMAG_BUILD_TESTS=OFF -DDOTMAG_BUILD_TOOLS=ON >/dev/null
-scripts/cmake_build.sh build/bench --target dotmag_bench
-exec build/bench/bench/dotmag_bench "$@"
+scripts/cmake_build.sh build/bench --target dotmag_bench dotmag_frame_bench
+
+frames() {
+  local run=build/bench/frames
+  rm -rf "$run"
+  mkdir -p "$run/plugins"
+  build/bench/bench/dotmag_frame_bench write "$run/frames.bin"
+  if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; then
+    scripts/build_module.sh
+    cp build/windows/dotmag.auf "$run/plugins/"
+    cp build/windows/bench/win32/frame_bench32.exe "$run/"
+    export WINEPREFIX="$root/build/windows/wineprefix" WINEARCH=win32 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    [ -f "$WINEPREFIX/system.reg" ] || timeout 600 wineboot --init >/dev/null 2>&1 || true
+    echo "timing the 32-bit module under Wine"
+    (cd "$run" && wine frame_bench32.exe plugins frames.bin timings32.txt)
+    echo "timing the 64-bit build"
+    build/bench/bench/dotmag_frame_bench run "$run/frames.bin" "$run/timings32.txt"
+  else
+    echo "the 32-bit module left out: the mingw-w64 i686 cross compiler or wine is not installed"
+    build/bench/bench/dotmag_frame_bench run "$run/frames.bin"
+  fi
+}
+
+case $what in
+  frames) frames ;;
+  google) exec build/bench/bench/dotmag_bench "$@" ;;
+  all) frames; build/bench/bench/dotmag_bench "$@" ;;
+  *) echo "usage: scripts/bench.sh [frames | google [ARGS] | all [ARGS]]" >&2; exit 2 ;;
+esac

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the release module, build/windows/dotmag.auf (32-bit Windows,
-# -O2), and the end-to-end test host beside it.
+# -O3), the end-to-end test host and the 32-bit benchmark host beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The toolchain file is read when the tree is first configured, and only

@@ -160,12 +160,14 @@ TEST(scale_group_test, eight_cell_pairs_are_equal_where_the_tolerance_test_says_
             for (auto& row : cells) row[k] = {near(y, ty), near(cb, tcb), near(cr, tcr)};
         }
         const group_tolerance t = group_tolerance_of(tolerance_of(current));
-        const std::uint64_t pair = equal_cell_pairs(excess_of(cells[0], cells[1], t), excess_of(cells[2], cells[3], t));
-        std::uint64_t want = 0;
-        for (int k = 0; k < 8; ++k)
-            want |= std::uint64_t{yc_equal(cells[0][k], cells[1][k])} << 3 * k |
-                    std::uint64_t{yc_equal(cells[2][k], cells[3][k])} << (32 + 3 * k);
-        EXPECT_EQ(pair, want) << "trial " << trial;
+        const test_pair pair = equal_cell_pairs(excess_of(cells[0], cells[1], t), excess_of(cells[2], cells[3], t));
+        std::uint32_t first = 0, second = 0;
+        for (int k = 0; k < 8; ++k) {
+            first |= std::uint32_t{yc_equal(cells[0][k], cells[1][k])} << 3 * k;
+            second |= std::uint32_t{yc_equal(cells[2][k], cells[3][k])} << 3 * k;
+        }
+        EXPECT_EQ(pair.first, first) << "trial " << trial;
+        EXPECT_EQ(pair.second, second) << "trial " << trial;
     }
 }
 #endif

@@ -1,7 +1,7 @@
 // Writes the portable build's output for every sample frame case, the
 // reference that the real module's output under Wine must match, and the
 // golden frames' pictures, whose outputs the test host checks against the
-// recorded hashes (and times).
+// recorded hashes.
 #include <cstdio>
 
 #include "host/module.h"
@@ -11,12 +11,11 @@
 
 namespace {
 
-// The sprite, and the game frames when installed (those of the golden
-// cases, and the one the test host times); without them the run fails when
-// test.sh asks for them, else it goes on with a note.
+// The sprite, and the game frames when installed; without them the run
+// fails when test.sh asks for them, else it goes on with a note.
 bool golden_pictures(std::vector<golden_picture>* pictures) {
     pictures->push_back(golden_sprite());
-    const std::vector<golden_picture> frames = game_frame_pictures();
+    const std::vector<golden_picture> frames = golden_game_frames();
     if (frames.empty()) {
         std::fprintf(stderr, "%s: %s\n", game_data_required() ? "FAIL" : "SKIPPED golden game frames",
                      missing_game_data_message().c_str());

@@ -16,7 +16,6 @@
 
 #include "tests/e2e/frame_cases.h"
 #include "tests/e2e/winhost_support.h"
-#include "tests/e2e/winhost_timing.h"
 #include "tests/golden/golden_frames.h"
 
 namespace {
@@ -268,15 +267,6 @@ void check_golden_frames(loaded_filter* f, const char* pictures_file) {
     for (int i = 0; i < 4; ++i) f->track[i] = f->table->track_default[i];
 }
 
-// The frame times on the larger deck, when the pictures file holds it.
-void time_game_frame(loaded_filter* f, const char* pictures_file) {
-    std::vector<golden_picture> pictures;
-    if (!read_golden_pictures(pictures_file, &pictures)) return;
-    for (const golden_picture& p : pictures)
-        if (p.name == "deck 640x480") return print_frame_times(f, p, MODE_NAMES);
-    std::printf("SKIPPED the frame times: the pictures file lacks deck 640x480\n");
-}
-
 void check_title(loaded_filter* f, HWND window) {
     SetWindowTextA(window, "dotmag");
     small_frame frame(8, 6, 32, 24);
@@ -501,8 +491,6 @@ int main(int argc, char** argv) {
         check_bands_on_threads(&filter);
         set_services(&filter, OFFERS[2]);
         check_golden_frames(&filter, argv[4]);
-        time_game_frame(&filter, argv[4]);
-        set_services(&filter, OFFERS[2]);
         check_title(&filter, window);
         check_unknown_mode(&filter);
         check_mode_caption(&filter);

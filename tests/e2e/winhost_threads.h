@@ -16,7 +16,7 @@ constexpr int CURRENT_HOST_BUILD = 11003;  // as 1.10 reports itself
 // first call that needs them and serve every later call.
 struct service_offer {
     const char* name;
-    int workers;             // Windows threads started by each exec_multi_thread_func
+    int workers;             // Windows threads that run each exec_multi_thread_func
     int build;               // what get_sys_info reports
     bool has_sys_info;       // get_sys_info in the table
     bool threads_forbidden;  // exec_multi_thread_func fails the run when called

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 
 #include "testdata/game_frames.h"
 #include "tools/host_color.h"
@@ -27,18 +26,12 @@ golden_picture to_golden(const std::string& name, const rgb_image& image) {
 
 golden_picture golden_sprite() { return to_golden("sprite", read_png(DOTMAG_SAMPLE_SPRITE)); }
 
-std::vector<golden_picture> game_frame_pictures() {
-    std::vector<golden_picture> pictures;
-    if (!game_data_installed()) return pictures;
-    for (const game_frame& f : game_frames()) pictures.push_back(to_golden(f.name, f.picture));
-    return pictures;
-}
-
 std::vector<golden_picture> golden_game_frames() {
     std::vector<golden_picture> pictures;
-    for (golden_picture& p : game_frame_pictures())
+    if (!game_data_installed()) return pictures;
+    for (const game_frame& f : game_frames())
         for (const char* name : GOLDEN_GAME_FRAMES)
-            if (p.name == name) pictures.push_back(std::move(p));
+            if (f.name == name) pictures.push_back(to_golden(f.name, f.picture));
     return pictures;
 }
 

@@ -10,12 +10,7 @@
 // The sample sprite (samples/sprite.png).
 golden_picture golden_sprite();
 
-// Every game frame of the benchmarks, or none when freedroid-data is not
-// installed.
-std::vector<golden_picture> game_frame_pictures();
-
-// The game frames of the golden cases, or none when freedroid-data is not
-// installed.
+// The game frames, or none when freedroid-data is not installed.
 std::vector<golden_picture> golden_game_frames();
 
 // Set (to anything) by test.sh: missing game data is then a failure, not a skip.

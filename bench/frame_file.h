@@ -1,0 +1,35 @@
+// The pictures the benchmarks run on, and their file: the portable benchmark
+// program writes them (it can read PNG), the 32-bit one run under Wine
+// reads them, so that both builds time the same frames.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/filter_api.h"
+
+// One benchmark source: a still picture (one frame) or a sequence of frames
+// of one size, each w by h cells in packed rows.
+struct bench_source {
+    std::string name;
+    int w, h;
+    std::vector<std::vector<PIXEL_YC>> frames;
+};
+
+// The file: "DMFR", the number of sources, then each source's name length,
+// name, w, h, frame count and frames, all numbers 32-bit little-endian.
+bool write_frame_file(const std::string& path, const std::vector<bench_source>& sources);
+// False when the file cannot be read or is not such a file; sizes beyond
+// MAX_FRAME_SIDE or counts beyond MAX_FRAMES are refused.
+bool read_frame_file(const std::string& path, std::vector<bench_source>* sources);
+
+constexpr int MAX_FRAME_SIDE = 4096;
+constexpr int MAX_FRAMES = 1000;
+
+// "deck 640x480", as the tables head its column.
+std::string source_title(const bench_source& source);
+
+// Copies a frame of the source into the top-left corner of a frame buffer
+// whose rows are `stride` pixels long.
+void place_picture(const bench_source& source, const std::vector<PIXEL_YC>& frame,
+                   PIXEL_YC* buffer, int stride);

@@ -1,0 +1,208 @@
+#include "bench/frame_timing.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+namespace {
+
+constexpr int MODES = 9;
+// More than the last-level cache of the machines we measure on.
+constexpr std::size_t FLUSH_BYTES = std::size_t{64} << 20;
+
+int factor_of(int mode) { return (mode - 1) / 3 + 2; }
+
+volatile unsigned char g_flush_sink;
+
+// Writes a buffer larger than the caches, which evicts what they held.
+void flush_caches() {
+    static std::vector<unsigned char> buffer(FLUSH_BYTES);
+    static unsigned round = 0;
+    ++round;
+    std::memset(buffer.data(), static_cast<int>(round & 0xFF), buffer.size());
+    g_flush_sink = buffer[round * 4093 % buffer.size()];
+}
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t hash) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+    return hash;
+}
+
+// The callback's result, the picture's size and its cells.
+std::uint64_t output_hash(BOOL result, const FILTER_PROC_INFO& info) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    const std::int32_t header[] = {result, info.w, info.h};
+    hash = fnv1a(header, sizeof header, hash);
+    for (int y = 0; y < info.h; ++y)
+        hash = fnv1a(info.ycp_edit + static_cast<std::size_t>(y) * info.max_w,
+                     sizeof(PIXEL_YC) * static_cast<std::size_t>(info.w), hash);
+    return hash;
+}
+
+// The cheapest write of the enlarged frame: every output row a copy of the
+// source's first row enlarged, made beforehand so that it is in the cache.
+double time_limit(const bench_source& s, const std::vector<PIXEL_YC>& frame, int n,
+                  std::vector<PIXEL_YC>& out) {
+    const std::size_t stride = static_cast<std::size_t>(n) * s.w;
+    std::vector<PIXEL_YC> row(stride);
+    for (std::size_t x = 0; x < stride; ++x) row[x] = frame[x / n];
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t y = 0; y < static_cast<std::size_t>(n) * s.h; ++y)
+        std::memcpy(out.data() + y * stride, row.data(), stride * sizeof(PIXEL_YC));
+    return seconds_since(start);
+}
+
+mode_timing time_mode(FILTER* fp, void* editp, const bench_source& s, int mode) {
+    const int n = factor_of(mode);
+    const std::size_t cells = static_cast<std::size_t>(n) * n * s.w * s.h;
+    std::vector<PIXEL_YC> edit(cells), temp(cells), limit(cells);
+    const int count = std::max(TIMED_FRAMES, static_cast<int>(s.frames.size()));
+    std::vector<double> limit_times, mode_times, ratios;
+    mode_timing t{source_title(s), mode, 0, 0, 0, 0, false};
+    fp->track[0] = mode;
+    for (int k = 0; k < count; ++k) {
+        const std::vector<PIXEL_YC>& frame = s.frames[k % s.frames.size()];
+        flush_caches();
+        const double limit_time = time_limit(s, frame, n, limit);
+        flush_caches();
+        place_picture(s, frame, edit.data(), n * s.w);
+        FILTER_PROC_INFO info{};
+        info.ycp_edit = edit.data();
+        info.ycp_temp = temp.data();
+        info.w = s.w;
+        info.h = s.h;
+        info.max_w = n * s.w;
+        info.max_h = n * s.h;
+        info.editp = editp;
+        const auto start = std::chrono::steady_clock::now();
+        const BOOL result = fp->func_proc(fp, &info);
+        const double mode_time = seconds_since(start);
+        if (k == 0) t.output_hash = output_hash(result, info);
+        t.failed = t.failed || result != 1;
+        limit_times.push_back(limit_time);
+        mode_times.push_back(mode_time);
+        ratios.push_back(mode_time / limit_time);
+    }
+    t.limit_ns_px = median(limit_times) * 1e9 / static_cast<double>(cells);
+    t.mode_ns_px = median(mode_times) * 1e9 / static_cast<double>(cells);
+    t.ratio = median(ratios);
+    return t;
+}
+
+std::string two_places(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+const mode_timing* find_timing(const std::vector<mode_timing>& set, const std::string& source,
+                               int mode) {
+    for (const mode_timing& t : set)
+        if (t.source == source && t.mode == mode) return &t;
+    return nullptr;
+}
+
+// The cell of one set: the mode's ratio, or the limit's ns per pixel.
+std::string cell_text(const mode_timing* t, const mode_timing* first, bool limit_row) {
+    if (t == nullptr) return "-";
+    if (limit_row) return two_places(t->limit_ns_px);
+    if (t->failed) return "failed";
+    const bool differs = first != nullptr && first->output_hash != t->output_hash;
+    return two_places(t->ratio) + (differs ? " *" : "");
+}
+
+}  // namespace
+
+std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
+                                    const std::vector<bench_source>& sources,
+                                    const std::vector<int>& modes) {
+    std::vector<mode_timing> timings;
+    for (const bench_source& s : sources)
+        for (int mode : modes) timings.push_back(time_mode(fp, editp, s, mode));
+    return timings;
+}
+
+bool parse_modes(const std::string& text, std::vector<int>* modes) {
+    modes->clear();
+    if (text.empty()) {
+        for (int mode = 1; mode <= MODES; ++mode) modes->push_back(mode);
+        return true;
+    }
+    std::istringstream entries(text);
+    for (std::string entry; std::getline(entries, entry, ',');) {
+        if (entry.size() != 1 || entry[0] < '1' || entry[0] > '0' + MODES) return false;
+        modes->push_back(entry[0] - '0');
+    }
+    return !modes->empty();
+}
+
+void write_timings(std::ostream& out, const std::vector<mode_timing>& timings) {
+    for (const mode_timing& t : timings)
+        out << t.source << '\t' << t.mode << '\t' << std::setprecision(6) << t.limit_ns_px << '\t'
+            << t.mode_ns_px << '\t' << t.ratio << '\t' << std::hex << t.output_hash << std::dec
+            << '\t' << (t.failed ? 1 : 0) << '\n';
+}
+
+bool read_timings(const std::string& path, std::vector<mode_timing>* timings) {
+    std::ifstream in(path);
+    if (!in) return false;
+    timings->clear();
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        mode_timing t{};
+        int failed = 0;
+        if (!std::getline(fields, t.source, '\t') ||
+            !(fields >> t.mode >> t.limit_ns_px >> t.mode_ns_px >> t.ratio >> std::hex >>
+              t.output_hash >> std::dec >> failed))
+            return false;
+        t.failed = failed != 0;
+        timings->push_back(t);
+    }
+    return true;
+}
+
+void print_timing_table(std::ostream& out, const std::vector<std::string>& titles,
+                        const std::vector<std::vector<mode_timing>>& sets) {
+    static const char* const NAMES[] = {"2x", "scale2x", "hq2x", "3x", "scale3x",
+                                        "hq3x", "4x", "scale4x", "hq4x"};
+    std::vector<std::string> sources;
+    for (const mode_timing& t : sets.front())
+        if (std::find(sources.begin(), sources.end(), t.source) == sources.end())
+            sources.push_back(t.source);
+    out << "\nmedian of each frame's time / the limit's just before it (" << TIMED_FRAMES
+        << "+ frames); limit rows: ns per output pixel\n\n|";
+    for (const std::string& source : sources)
+        for (const std::string& title : titles) out << " | " << source << " " << title;
+    out << " |\n|---|";
+    for (std::size_t i = 0; i < sources.size() * titles.size(); ++i) out << "---:|";
+    out << "\n";
+    for (int row = 0; row < MODES + 3; ++row) {
+        const bool limit_row = row % 4 == 0;
+        const int mode = limit_row ? 3 * (row / 4) + 1 : row - row / 4;
+        out << "| " << (limit_row ? "limit " + std::to_string(factor_of(mode)) + "x"
+                                  : std::to_string(mode) + " " + NAMES[mode - 1])
+            << " |";
+        for (const std::string& source : sources) {
+            const mode_timing* first = find_timing(sets.front(), source, mode);
+            for (const std::vector<mode_timing>& set : sets)
+                out << " " << cell_text(find_timing(set, source, mode), first, limit_row) << " |";
+        }
+        out << "\n";
+    }
+    out << "\n* output differs from the " << titles.front() << " build's\n";
+}

@@ -1,0 +1,54 @@
+// Per-frame timing of the module's func_proc in each mode, beside the
+// memory limit timed just before each frame in the same process: the
+// method both the portable (64-bit) and the 32-bit Windows benchmark hosts
+// use, so that their tables compare.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bench/frame_file.h"
+#include "host/filter_api.h"
+
+// Frames timed per source and mode, at least; a sequence with more frames
+// is timed on each of them.
+constexpr int TIMED_FRAMES = 21;
+
+// One mode on one source: medians over the timed frames of the limit's and
+// the frame's time per output pixel and of each frame's time divided by the
+// limit's just before it, and a hash of the first frame's output.
+struct mode_timing {
+    std::string source;
+    int mode;
+    double limit_ns_px, mode_ns_px, ratio;
+    std::uint64_t output_hash;
+    bool failed;
+};
+
+// Each of `modes` (1..9) on every source through fp->func_proc (track 0 is the
+// mode; the other tracks stay as they are). For each frame: the caches are
+// flushed, the limit writes the enlarged frame (every row a copy of one
+// enlarged row that stays in the cache) into a buffer of its own and is
+// timed; the caches are flushed again, the picture is placed in the host's
+// edit buffer, as a host places a decoded frame, and func_proc is timed.
+// The buffers fit the enlarged picture; editp is handed to the callback.
+std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
+                                    const std::vector<bench_source>& sources,
+                                    const std::vector<int>& modes);
+
+// Modes from a list such as "2,8"; every mode for an empty text; false
+// when an entry is not a mode.
+bool parse_modes(const std::string& text, std::vector<int>* modes);
+
+// One line per timing, tab-separated.
+void write_timings(std::ostream& out, const std::vector<mode_timing>& timings);
+// False when a line does not parse.
+bool read_timings(const std::string& path, std::vector<mode_timing>* timings);
+
+// The table of ratios: a row per mode, per source the ratio of each set of
+// timings (titled by `titles`) and the limit's ns per pixel in the first
+// rows; cells whose outputs differ from the first set's are marked "≠".
+void print_timing_table(std::ostream& out, const std::vector<std::string>& titles,
+                        const std::vector<std::vector<mode_timing>>& sets);

@@ -1,0 +1,48 @@
+// The per-frame benchmark of the shipped module: a 32-bit Windows host
+// (run under Wine) that loads dotmag.auf as the e2e test host does and
+// times every mode on the frames that the portable benchmark wrote.
+// Usage: frame_bench32 PLUGIN_FOLDER FRAMES_FILE TIMINGS_FILE [MODES]
+// (MODES as "2,8"; every mode when left out).
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "bench/frame_file.h"
+#include "bench/frame_timing.h"
+#include "tests/e2e/winhost_support.h"
+
+int main(int argc, char** argv) {
+    std::vector<int> modes;
+    if ((argc != 4 && argc != 5) || !parse_modes(argc == 5 ? argv[4] : "", &modes)) {
+        std::fprintf(stderr, "usage: %s PLUGIN_FOLDER FRAMES_FILE TIMINGS_FILE [MODES]\n", argv[0]);
+        return 2;
+    }
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    std::vector<bench_source> sources;
+    if (!read_frame_file(argv[2], &sources)) {
+        std::fprintf(stderr, "frame_bench32: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    static loaded_filter filter;
+    if (!load_module(argv[1], &filter) || !request_table(&filter, nullptr)) {
+        std::fprintf(stderr, "frame_bench32: dotmag.auf does not load from %s\n", argv[1]);
+        return 1;
+    }
+    // The time is the frame's work alone: no title is written.
+    g_host.saving = true;
+    const std::vector<mode_timing> timings = time_modes(&filter.filter, nullptr, sources, modes);
+    filter.filter.func_exit(&filter.filter);
+    unload_module(&filter);
+    std::ofstream out(argv[3]);
+    write_timings(out, timings);
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "frame_bench32: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    for (const mode_timing& t : timings)
+        if (t.failed) return 1;
+    return 0;
+}
