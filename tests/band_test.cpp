@@ -17,7 +17,9 @@ namespace {
 
 constexpr PIXEL_YC SENTINEL = {-1234, 777, -777};
 
-void run_on_calling_thread(void* /*context*/, worker_job job, void* data) noexcept { job(0, 1, data); }
+void run_on_calling_thread(void* /*context*/, worker_job job, void* data) noexcept {
+    job(0, 1, data);
+}
 
 constexpr worker_runner CALLING_THREAD = {run_on_calling_thread, nullptr};
 

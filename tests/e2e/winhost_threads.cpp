@@ -42,12 +42,16 @@ BOOL host_get_sys_info(void* /*editp*/, SYS_INFO* sip) {
     return TRUE;
 }
 
-// The host's worker threads, started as a host starts them, once: each
-// waits for its go event, runs its share of the current job and sets its
-// done event.
+// The host's worker threads, started as a host starts them, once. A job is
+// published under a generation count (odd while it is being written); each
+// thread runs its share of every job that counts it and watches a short
+// while for the next one before it sleeps on its go event, as a host's
+// threads would, so that the closely following calls of one frame are not
+// each slowed by waking threads through the Wine server.
 struct worker_thread {
-    HANDLE go, done;
-    DWORD thread_id;  // of the thread that ran its last share
+    HANDLE go;
+    volatile LONG sleeping;  // set by the thread before it waits on go
+    DWORD thread_id;         // of the thread that ran its last share
 };
 
 worker_thread g_threads[MAXIMUM_WAIT_OBJECTS];
@@ -56,31 +60,90 @@ int g_started = 0;
 struct current_job {
     MULTI_THREAD_FUNC func;
     int workers;
+    int only;  // the one share to run, or -1 for all
     void* param1;
     void* param2;
 } g_job{};
+
+volatile LONG g_generation = 0;
+volatile LONG g_pending = 0;  // shares of the current job still running
+volatile LONG g_caller_sleeping = 0;
+HANDLE g_all_done = nullptr;
 
 const PIXEL_YC* g_watched = nullptr;
 std::size_t g_watched_cells = 0;
 std::vector<share_writes> g_last_writes;
 
+constexpr double WATCH_SECONDS = 200e-6;
+
+template <typename Done>
+void watch_briefly(Done done) {
+    LARGE_INTEGER frequency, now, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&end);
+    end.QuadPart += static_cast<LONGLONG>(static_cast<double>(frequency.QuadPart) * WATCH_SECONDS);
+    do {
+        if (done()) return;
+        SwitchToThread();
+        QueryPerformanceCounter(&now);
+    } while (now.QuadPart < end.QuadPart);
+}
+
+bool job_after(LONG seen) {
+    const LONG generation = g_generation;
+    return generation != seen && (generation & 1) == 0;
+}
+
+// Returns once a job after `seen` is published.
+void wait_for_job(worker_thread& self, LONG seen) {
+    for (;;) {
+        watch_briefly([&] { return job_after(seen); });
+        if (job_after(seen)) return;
+        InterlockedExchange(&self.sleeping, 1);
+        // A caller that took the flag meanwhile sets the event: it is waited for.
+        if (job_after(seen) && InterlockedExchange(&self.sleeping, 0) == 1) return;
+        WaitForSingleObject(self.go, INFINITE);
+    }
+}
+
+// A consistent copy of the published job, and its generation.
+LONG read_job(current_job* job) {
+    for (;;) {
+        const LONG generation = g_generation;
+        MemoryBarrier();
+        *job = g_job;
+        MemoryBarrier();
+        if ((generation & 1) == 0 && g_generation == generation) return generation;
+    }
+}
+
+void finish_share() {
+    if (InterlockedDecrement(&g_pending) == 0 && InterlockedExchange(&g_caller_sleeping, 0) == 1)
+        SetEvent(g_all_done);
+}
+
 DWORD WINAPI serve(void* data) {
     worker_thread& self = *static_cast<worker_thread*>(data);
     const int id = static_cast<int>(&self - g_threads);
+    LONG seen = 0;
     for (;;) {
-        WaitForSingleObject(self.go, INFINITE);
+        wait_for_job(self, seen);
+        current_job job;
+        seen = read_job(&job);
+        if (id >= job.workers || (job.only >= 0 && job.only != id)) continue;
         self.thread_id = GetCurrentThreadId();
-        g_job.func(id, g_job.workers, g_job.param1, g_job.param2);
-        SetEvent(self.done);
+        job.func(id, job.workers, job.param1, job.param2);
+        finish_share();
     }
 }
 
 bool start_threads(int workers) {
+    if (g_all_done == nullptr) g_all_done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (g_all_done == nullptr) return false;
     while (g_started < workers) {
         worker_thread& t = g_threads[g_started];
         if (t.go == nullptr) t.go = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        if (t.done == nullptr) t.done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        if (t.go == nullptr || t.done == nullptr) return false;
+        if (t.go == nullptr) return false;
         HANDLE thread = CreateThread(nullptr, 0, serve, &t, 0, nullptr);
         if (thread == nullptr) return false;
         CloseHandle(thread);
@@ -89,14 +152,26 @@ bool start_threads(int workers) {
     return true;
 }
 
-// All shares at once; the caller only waits.
-void run_together(int workers) {
-    HANDLE done[MAXIMUM_WAIT_OBJECTS];
-    for (int id = 0; id < workers; ++id) {
-        done[id] = g_threads[id].done;
-        SetEvent(g_threads[id].go);
+void wait_for_shares() {
+    watch_briefly([] { return g_pending == 0; });
+    if (g_pending == 0) return;
+    InterlockedExchange(&g_caller_sleeping, 1);
+    if (g_pending == 0 && InterlockedExchange(&g_caller_sleeping, 0) == 1) return;
+    WaitForSingleObject(g_all_done, INFINITE);
+}
+
+// Publishes the job, wakes the sleeping threads that run a share of it and
+// waits until all its shares have returned.
+void run_job(const current_job& job) {
+    g_pending = job.only >= 0 ? 1 : job.workers;
+    InterlockedIncrement(&g_generation);
+    g_job = job;
+    InterlockedIncrement(&g_generation);
+    for (int id = 0; id < job.workers; ++id) {
+        const bool runs = job.only < 0 || job.only == id;
+        if (runs && InterlockedExchange(&g_threads[id].sleeping, 0) == 1) SetEvent(g_threads[id].go);
     }
-    WaitForMultipleObjects(static_cast<DWORD>(workers), done, TRUE, INFINITE);
+    wait_for_shares();
 }
 
 std::size_t cells_changed(const std::vector<PIXEL_YC>& before) {
@@ -107,12 +182,12 @@ std::size_t cells_changed(const std::vector<PIXEL_YC>& before) {
 }
 
 // One share after another, each on its own thread, noting what each wrote.
-void run_in_turn(int workers) {
+void run_in_turn(current_job job) {
     g_last_writes.clear();
-    for (int id = 0; id < workers; ++id) {
+    for (int id = 0; id < job.workers; ++id) {
         const std::vector<PIXEL_YC> before(g_watched, g_watched + g_watched_cells);
-        SetEvent(g_threads[id].go);
-        WaitForSingleObject(g_threads[id].done, INFINITE);
+        job.only = id;
+        run_job(job);
         g_last_writes.push_back({g_threads[id].thread_id, cells_changed(before)});
     }
 }
@@ -134,11 +209,11 @@ BOOL host_exec_multi_thread_func(MULTI_THREAD_FUNC func, void* param1, void* par
     if (workers < 1) workers = 1;
     if (workers > MAXIMUM_WAIT_OBJECTS) workers = MAXIMUM_WAIT_OBJECTS;
     if (!start_threads(workers)) return FALSE;
-    g_job = current_job{func, workers, param1, param2};
+    const current_job job{func, workers, -1, param1, param2};
     if (g_watched != nullptr)
-        run_in_turn(workers);
+        run_in_turn(job);
     else
-        run_together(workers);
+        run_job(job);
     const LONG distinct = distinct_threads(workers);
     if (g_calls.fewest_threads == 0 || distinct < g_calls.fewest_threads)
         g_calls.fewest_threads = distinct;
