@@ -8,7 +8,7 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O3 -DNDEBUG")
 add_library(dotmag_module SHARED ${DOTMAG_MODULE_SOURCES} platform/platform_win32.cpp host/dll_main.cpp)
 target_include_directories(dotmag_module PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(dotmag_module PRIVATE ${DOTMAG_WARNINGS})
-# SSE2 integer instructions for the hq kernels' difference tests; floating
+# SSE2, which the module's vector code requires (frame/sse2.h); floating
 # point stays on the x87 unit, as the host expects.
 target_compile_options(dotmag_module PRIVATE -msse2 -mfpmath=387)
 set_target_properties(dotmag_module PROPERTIES OUTPUT_NAME dotmag PREFIX "" SUFFIX ".auf")

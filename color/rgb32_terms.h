@@ -1,4 +1,4 @@
-// RGB32 to PIXEL_YC for one pixel, inline for the hq kernels' output.
+// A colour 0x00RRGGBB to PIXEL_YC, inline for the hq kernels' output cells.
 // Each of y, cb and cr is a sum of one term per channel, each term shifted
 // on its own. The terms of one channel value are held packed in the 16-bit
 // lanes of a cell word (y, cb, cr, as frame/yc_store.h holds a cell). Each
@@ -11,11 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include <emmintrin.h>
-
-#include "color/byte_lanes.h"
-#include "frame/pixel_yc.h"
-#include "frame/yc_store.h"
+#include "frame/sse2.h"
 
 namespace rgb32_terms {
 
@@ -64,9 +60,9 @@ inline constexpr std::array<std::uint64_t, 256> BLUE = table<blue>();
 
 }  // namespace rgb32_terms
 
-// The cell of a colour widened to lanes by widen_bytes (red in bits 32..39,
-// green in 16..23, blue in 0..7; other bits are not read). Its top two
-// bytes are 0: the biased lanes stay below 0x6000, 0x4000 and 0x4000.
+// The cell of a colour in lanes (red in bits 32..39, green in 16..23, blue
+// in 0..7; other bits are not read). Its top two bytes are 0: the biased
+// lanes stay below 0x6000, 0x4000 and 0x4000.
 inline std::uint64_t yc_cell_of_lanes(std::uint64_t lanes) {
     using namespace rgb32_terms;
     return (RED[(lanes >> 32) & 0xFF] + GREEN[(lanes >> 16) & 0xFF] + BLUE[lanes & 0xFF]) ^
@@ -87,7 +83,3 @@ inline __m128i yc_cell_of_lane_vector(__m128i lanes) {
     return _mm_xor_si128(sum, _mm_set_epi64x(0, static_cast<long long>(SIGN_BITS)));
 }
 
-// y, cb and cr of an RGB32 pixel 0x00RRGGBB (the top byte is not read).
-inline PIXEL_YC rgb32_pixel_to_yc(std::uint32_t p) {
-    return yc_from_bits(yc_cell_of_lanes(widen_bytes(p)));
-}

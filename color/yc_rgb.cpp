@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 
-#include <emmintrin.h>
-
+#include "color/rgb32_terms.h"
+#include "frame/sse2.h"
 
 namespace {
 
@@ -42,18 +41,6 @@ constexpr std::int32_t field_index(std::int32_t channel) {
     return (channel >> (20 - BITS)) + OFFSET;
 }
 
-template <typename Src, typename Dst, typename Convert>
-void convert_area(const Src* src, Dst* dst, int width, int height, int src_width,
-                  int src_height, int dst_width, int dst_height, Convert convert) {
-    const int rows = std::min({height, src_height, dst_height});
-    const int cols = std::min({width, src_width, dst_width});
-    for (int i = 0; i < rows; ++i) {
-        const Src* in = src + static_cast<std::ptrdiff_t>(i) * src_width;
-        Dst* out = dst + static_cast<std::ptrdiff_t>(i) * dst_width;
-        for (int j = 0; j < cols; ++j) out[j] = convert(in[j]);
-    }
-}
-
 // Inlined into the row loop, which the compiler would otherwise leave as a
 // call per pixel.
 inline __attribute__((always_inline)) std::uint16_t rgb565_of(const PIXEL_YC& p) {
@@ -65,12 +52,6 @@ inline __attribute__((always_inline)) std::uint16_t rgb565_of(const PIXEL_YC& p)
     return static_cast<std::uint16_t>(RED_FIELD[field_index<5>(r)] + GREEN_FIELD[field_index<6>(g)] +
                                       BLUE_FIELD[field_index<5>(b)]);
 }
-
-}  // namespace
-
-std::uint16_t yc_pixel_to_rgb565(const PIXEL_YC& p) { return rgb565_of(p); }
-
-namespace {
 
 // Eight pixels' y, cb and cr from their 48 bytes. Masking the three loads
 // with the lanes that hold one channel and joining them gathers y in the
@@ -141,19 +122,4 @@ void yc_row_to_rgb565(const PIXEL_YC* row, std::uint16_t* out, int count) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                          in_pixel_order(rgb565_lanes(load_eight(row + x))));
     for (; x < count; ++x) out[x] = rgb565_of(row[x]);
-}
-
-void yc_to_rgb565(const PIXEL_YC* src, std::uint16_t* dst, int width, int height,
-                  int src_width, int src_height, int dst_width, int dst_height) {
-    const int rows = std::min({height, src_height, dst_height});
-    const int cols = std::min({width, src_width, dst_width});
-    for (int i = 0; i < rows; ++i)
-        yc_row_to_rgb565(src + static_cast<std::ptrdiff_t>(i) * src_width,
-                         dst + static_cast<std::ptrdiff_t>(i) * dst_width, cols);
-}
-
-void rgb32_to_yc(const std::uint32_t* src, PIXEL_YC* dst, int width, int height,
-                 int src_width, int src_height, int dst_width, int dst_height) {
-    convert_area(src, dst, width, height, src_width, src_height, dst_width, dst_height,
-                 rgb32_pixel_to_yc);
 }

@@ -9,11 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "frame/pixel_yc.h"
+#include "frame/sse2.h"
 
 static_assert(sizeof(PIXEL_YC) == 6, "a cell is three 16-bit values");
 static_assert(std::endian::native == std::endian::little, "cell words are little-endian");
@@ -50,46 +47,6 @@ inline void store_cell(PIXEL_YC* at, std::uint64_t bits) {
     std::memcpy(at, &bits, sizeof(PIXEL_YC));
 }
 
-constexpr std::uint64_t CELL_BITS = 0xFFFFFFFFFFFFull;
-
-// Four cells as the three words that hold their 24 bytes (the cells' top
-// two bytes are not read).
-struct four_cells {
-    std::uint64_t words[3];
-};
-
-// The same for cells whose top two bytes are 0.
-inline four_cells pack_clean_four(std::uint64_t a, std::uint64_t b, std::uint64_t c,
-                                  std::uint64_t d) {
-    return {{a | b << 48, b >> 16 | c << 32, c >> 32 | d << 16}};
-}
-
-inline four_cells pack_four(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
-    return pack_clean_four(a & CELL_BITS, b & CELL_BITS, c & CELL_BITS, d);
-}
-
-// The first `size` bytes (at most 24) of packed cells: whole words while
-// they fit, then the bytes that remain.
-inline void store_packed(unsigned char* bytes, const four_cells& p, std::size_t size) {
-#if defined(__SSE2__)
-    // Four whole cells: one 16-byte store from the words in registers and
-    // one 8-byte store.
-    if (size == sizeof p.words) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes),
-                         _mm_set_epi64x(static_cast<long long>(p.words[1]),
-                                        static_cast<long long>(p.words[0])));
-        std::memcpy(bytes + 2 * sizeof(std::uint64_t), p.words + 2, sizeof(std::uint64_t));
-        return;
-    }
-#endif
-    std::size_t offset = 0;
-    int k = 0;
-    for (; offset + sizeof(std::uint64_t) <= size; offset += sizeof(std::uint64_t), ++k)
-        std::memcpy(bytes + offset, p.words + k, sizeof(std::uint64_t));
-    std::memcpy(bytes + offset, p.words + k, size - offset);
-}
-
-#if defined(__SSE2__)
 // Cells packed in vectors, as a run of them lies in memory: cell k at bytes
 // 6k..6k+5, vector j holding bytes 16j..16j+15. A 32-bit build packs and
 // stores them in vector registers without 64-bit shifts in register pairs.
@@ -223,57 +180,3 @@ void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* 
     }
     for (; k < count; ++k) fill_square<N>(at + N * k, stride, cells[k]);
 }
-#else
-// `count` copies of one cell into at[0..count).
-inline void fill_cells(PIXEL_YC* at, std::uint64_t bits, int count) {
-    const four_cells p = pack_four(bits, bits, bits, bits);
-    auto* bytes = reinterpret_cast<unsigned char*>(at);
-    int k = 0;
-    for (; k + 4 <= count; k += 4) store_packed(bytes + sizeof(PIXEL_YC) * k, p, 4 * sizeof(PIXEL_YC));
-    if (count > k)
-        store_packed(bytes + sizeof(PIXEL_YC) * k, p,
-                     sizeof(PIXEL_YC) * static_cast<std::size_t>(count - k));
-}
-
-// An N by N block of one cell (top two bytes 0) in N rows `stride` cells
-// apart, the cell packed once for all rows.
-template <int N>
-inline void fill_square(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits) {
-    const four_cells p = pack_clean_four(bits, bits, bits, bits);
-    auto* bytes = reinterpret_cast<unsigned char*>(at);
-    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
-    for (int r = 0; r < N; ++r) store_packed(bytes + r * row_bytes, p, sizeof(PIXEL_YC) * N);
-}
-
-// `count` copies of one cell into each of ROWS rows `stride` cells apart,
-// four cells of every row at a time: the loop's end is met once for all
-// rows.
-template <int ROWS>
-void fill_rows(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits, int count) {
-    const four_cells p = pack_four(bits, bits, bits, bits);
-    auto* bytes = reinterpret_cast<unsigned char*>(at);
-    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
-    int k = 0;
-    for (; k + 4 <= count; k += 4)
-        for (int r = 0; r < ROWS; ++r)
-            store_packed(bytes + r * row_bytes + sizeof(PIXEL_YC) * k, p, 4 * sizeof(PIXEL_YC));
-    // The last one to three cells of each row, each count a store of
-    // constant size (a copy of a variable size would be a call).
-    auto store_last = [&](std::size_t size) {
-        for (int r = 0; r < ROWS; ++r) store_packed(bytes + r * row_bytes + sizeof(PIXEL_YC) * k, p, size);
-    };
-    switch (count - k) {
-        case 1: store_last(sizeof(PIXEL_YC)); break;
-        case 2: store_last(2 * sizeof(PIXEL_YC)); break;
-        case 3: store_last(3 * sizeof(PIXEL_YC)); break;
-        default: break;
-    }
-}
-
-// Each cell of cells[0..count) (top two bytes 0) as an N by N block of it,
-// the blocks side by side in N rows `stride` cells apart from `at` on.
-template <int N>
-void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* cells, int count) {
-    for (int k = 0; k < count; ++k) fill_square<N>(at + N * k, stride, cells[k]);
-}
-#endif

@@ -2,7 +2,6 @@
 
 #include "host/frame_driver.h"
 #include "host/track_set.h"
-#include "hqx/luts.h"
 
 FILTER_DLL filter_table = [] {
     FILTER_DLL t{};
@@ -28,14 +27,10 @@ FILTER_DLL* GetFilterTable() {
     } catch (...) {
         // Out of memory: lookups fail with the error box and frames pass through.
     }
-    init_luts();
     return &filter_table;
 }
 
-BOOL filter_exit(FILTER* /*fp*/) {
-    release_luts();
-    return 1;
-}
+BOOL filter_exit(FILTER* /*fp*/) { return 1; }
 
 BOOL filter_wndproc(HWND /*hwnd*/, UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/,
                     void* /*editp*/, FILTER* /*fp*/) {

@@ -4,8 +4,8 @@
 // The walk goes through the picture one row of blocks at a time and keeps
 // three source rows worked out into per-pixel values (hqx/row_pass.h): the
 // RGB565 value, the colour in lanes, the colour as an output cell and the
-// RGBtoYUV bytes. Each row is worked out once and read by the three rows of blocks
-// around it. Each Diff between two neighbouring pixels is computed once, in
+// Y, U and V bytes. Each row is worked out once and read by the three rows
+// of blocks around it. Each Diff between two neighbouring pixels is computed once, in
 // a pass over a row and the row below it, and read by both pixels whose
 // pattern it belongs to and by the corner tests that compare the same two
 // pixels. A block's pattern then selects the function of its case group,
@@ -18,18 +18,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <utility>
 
-#include <emmintrin.h>
-
 #include "frame/geometry.h"
+#include "frame/sse2.h"
 #include "hqx/block_memo.h"
-#include "hqx/luts.h"
 #include "hqx/primitives.h"
 #include "hqx/row_pass.h"
 #include "hqx/rule_table.h"
-#include "platform/platform.h"
 
 // The cells of a block are inlined into its writer, which the compiler
 // would otherwise leave as calls for the larger blocks.
@@ -441,11 +437,12 @@ inline __attribute__((always_inline)) void walk_each_block(const window& nb,
     }
 }
 
-// Kernels whose whole blocks are replicated before their writers run:
-// replicating takes the branch per block, which pictures full of edges
-// cannot predict, out of the walk, at the cost of storing the blocks that
-// need writers twice. At 4x the stores bound the time, so that there the
-// blocks are stored one at a time.
+// Kernels whose whole blocks are first all stored as the centre's cell,
+// the row's cells replicated, and then overwritten by their writers where
+// they need one: the walk then has no branch per block, which pictures
+// full of edges cannot predict, but stores the writers' blocks twice. A
+// 4x block is sixteen cells, too many to store twice, so that hq4x stores
+// each block once.
 template <int N>
 constexpr bool replicates_whole_blocks = N < 4;
 
@@ -532,65 +529,6 @@ void walk_picture(const walk_rows& s, int width, int height, int columns, row_ba
                             above, here, columns, memo, sink);
         sink.end_row(j);
     }
-}
-
-// Blocks into an RGB32 image whose rows are `stride` pixels apart.
-template <int N>
-struct rgb32_blocks {
-    using cell_type = std::uint32_t;
-    std::uint32_t* image;
-    std::ptrdiff_t stride;
-    std::uint32_t* out = nullptr;
-    int whole_columns = std::numeric_limits<int>::max();
-
-    static __m128i cell_of_lanes(__m128i lanes) {
-        const __m128i bytes = _mm_and_si128(lanes, _mm_set1_epi16(0xFF));
-        return _mm_packus_epi16(bytes, bytes);
-    }
-    static void cells_of_rgb565(const std::uint16_t* w, std::uint64_t* cells, int count) {
-        for (int at = 0; at < count; ++at) cells[at] = LUT16to32[w[at]];
-    }
-    template <int COUNT>
-    static void store_row(std::uint32_t* at, const __m128i* cells) {
-        for (int k = 0; k < COUNT; ++k) at[k] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(cells[k]));
-    }
-
-    void start_row(int j) { out = image + static_cast<std::ptrdiff_t>(N) * j * stride; }
-    void end_row(int) {}
-    std::uint32_t* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
-    void store_cut(int, const std::uint32_t*) {}
-    void flat_run(int x, int count, std::uint64_t cell) {
-        for (int r = 0; r < N; ++r)
-            std::fill_n(block_at(x) + r * stride, N * count, static_cast<std::uint32_t>(cell));
-    }
-    void fill_block(int x, std::uint64_t cell) { flat_run(x, 1, cell); }
-    void replicate_cells(int x, int count, const std::uint64_t* cells) {
-        for (int r = 0; r < N; ++r)
-            for (int k = 0; k < count; ++k)
-                std::fill_n(block_at(x + k) + r * stride, N, static_cast<std::uint32_t>(cells[k]));
-    }
-};
-
-// The whole-picture kernel from an RGB565 image into an RGB32 image with
-// rows BpL bytes apart; false, with nothing written, when its working
-// memory cannot be had.
-template <typename Kernel>
-bool magnify_rgb565(const std::uint16_t* src, std::uint32_t* dst, int width, int height,
-                    int BpL) {
-    if (width <= 0 || height <= 0) return true;
-    std::size_t bytes = 0;
-    if (!walk_rows_bytes(width, &bytes)) return false;
-    void* memory = platform_malloc(bytes);
-    if (memory == nullptr) return false;
-    rgb32_blocks<Kernel::N> sink{dst, BpL / 4};
-    walk_picture<Kernel>(carve_walk_rows(memory, width), width, height, width, {0, height},
-                         [&](int y, std::uint16_t* w, int count) {
-                             std::memcpy(w, src + static_cast<std::ptrdiff_t>(y) * width,
-                                         sizeof(std::uint16_t) * count);
-                         },
-                         sink);
-    platform_free(memory);
-    return true;
 }
 
 }  // namespace hqx

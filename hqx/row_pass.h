@@ -1,8 +1,7 @@
 // The source rows of the hq frame walk: their working memory, the per-pixel
 // values each row is worked out into, and the flags of what each pixel
 // shares with its right neighbour and the three pixels below it. Both
-// passes work on 8 or 16 pixels at a time in SSE2, which both of our
-// builds have.
+// passes work on 8 or 16 pixels at a time in SSE2.
 #pragma once
 
 #include <algorithm>
@@ -10,11 +9,10 @@
 #include <cstdint>
 #include <limits>
 
-#include <emmintrin.h>
-
 #include "color/rgb32_terms.h"
-#include "frame/pixel_yc.h"
 #include "frame/image_size.h"
+#include "frame/pixel_yc.h"
+#include "frame/sse2.h"
 #include "hqx/block_memo.h"
 #include "hqx/primitives.h"
 
@@ -29,15 +27,15 @@ constexpr int ROW_PAD = 2;
 constexpr int ROW_STEP = 16;
 
 // Per-pixel values of one source row, column x at index x + ROW_PAD for x
-// from -ROW_PAD to columns + ROW_PAD - 1. The RGBtoYUV bytes lie in planes,
+// from -ROW_PAD to columns + ROW_PAD - 1. The Y, U and V bytes lie in planes,
 // so that one step compares 16 pixels with 16 neighbours.
 struct source_row {
-    std::uint64_t* wide;  // colour (LUT16to32) widened to lanes
+    std::uint64_t* wide;  // colour, blue, green and red in the low bytes of 16-bit lanes
     std::uint64_t* cell;  // the colour as the sink's output cell
     std::uint16_t* w;     // RGB565 value
-    std::uint8_t* y;      // RGBtoYUV's Y
-    std::uint8_t* u;      // RGBtoYUV's U
-    std::uint8_t* v;      // RGBtoYUV's V
+    std::uint8_t* y;      // luma
+    std::uint8_t* u;      // colour differences
+    std::uint8_t* v;
 };
 
 // What one pixel of a row shares with its right neighbour and the three
@@ -128,9 +126,10 @@ inline void store_as_words(__m128i a, __m128i b, __m128i c, std::uint64_t* out) 
     _mm_storeu_si128(words + 3, _mm_unpackhi_epi32(ab_high, c_high));
 }
 
-// LUT16to32 of eight RGB565 values w[0..8), widened to lanes by
-// widen_bytes, into wide[0..8): each channel's bits moved to the top of its
-// byte, then the lanes of each pixel gathered as blue, green, red, 0.
+// The colours of eight RGB565 values w[0..8) in lanes (blue in bits 0..7,
+// green in 16..23, red in 32..39) into wide[0..8): each channel's bits
+// moved to the top of its byte, then the lanes of each pixel gathered as
+// blue, green, red, 0.
 inline void colours_of_eight(const std::uint16_t* w, std::uint64_t* wide) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
     const __m128i blue = _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8));
@@ -156,8 +155,9 @@ struct channel_fit {
     term_fit lanes[3];  // y, cb, cr
 };
 
-// Found by a search over multipliers and offsets; the check below holds
-// each fit to the terms of rgb32_terms for every field value.
+// For each field value, these multipliers and offsets give every term of
+// rgb32_terms exactly in one pmulhuw; the check below proves it for every
+// value.
 constexpr channel_fit RED_FIT = {5, 3, rgb32_terms::red, rgb32_terms::RED_BIAS, 137,
                                  {{9836, 1, -1}, {5550, -1, 0}, {16447, 1, -2}}};
 constexpr channel_fit GREEN_FIT = {6, 2, rgb32_terms::green, rgb32_terms::GREEN_BIAS, 146,
@@ -210,8 +210,9 @@ inline void yc_cells_of_eight(const std::uint16_t* w, std::uint64_t* cells) {
                    cell_lane(red, green, blue, 2), cells);
 }
 
-// RGBtoYUV of sixteen RGB565 values w[0..16) as planes. With r, g, b the
-// 5-, 6- and 5-bit fields, the entry's divisions are exact:
+// Y, U and V of sixteen RGB565 values w[0..16) as planes. With r, g, b the
+// 5-, 6- and 5-bit fields, Y = (8r + 4g + 8b) / 4, U = 128 + (8r - 8b) / 4
+// and V = 128 + (8g - 8r - 8b) / 8 divide exactly:
 // Y = 2 (r + b) + g, U = 128 + 2 (r - b), V = 128 + g - (r + b).
 inline void yuv_of_sixteen(const std::uint16_t* w, std::uint8_t* y, std::uint8_t* u,
                            std::uint8_t* v) {
@@ -274,7 +275,7 @@ static_assert((DIFF_THRESHOLD >> 8 & 0xFF) == UV_THRESHOLD + 1 && UV_THRESHOLD %
 
 // Sixteen pixels against their neighbours in one direction: `bit` where
 // some plane differs by more than its threshold, and `same` where no plane
-// differs at all, as RGBtoYUV is one-to-one on RGB565 values.
+// differs at all, as Y, U and V tell every two RGB565 values apart.
 inline __m128i compare_step(const plane_step& y, const plane_step& u, const plane_step& v,
                             unsigned bit, unsigned same) {
     const __m128i dy = magnitude(y), duv = _mm_max_epu8(magnitude(u), magnitude(v));

@@ -15,13 +15,10 @@
 #include <bit>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "frame/geometry.h"
 #include "frame/kernel.h"
 #include "frame/pixel_yc.h"
+#include "frame/sse2.h"
 #include "frame/yc_store.h"
 #include "scale/replicate_row.h"
 #include "scale/yc_equal.h"
@@ -88,7 +85,6 @@ void patch_pixel(const source_rows& s, const block_rows<N>& o, int x, Block bloc
     if (!guard_identical(n)) patch_block<N>(o.out, o.rows, N * x, o.out_w, block(n), n.v[4]);
 }
 
-#if defined(__SSE2__)
 // Bit 3k for each pixel k of eight: the first bit of its three in a mask
 // of 24 16-bit words, one bit a word. The masks are 32-bit words, which a
 // 32-bit build tests and scans in one register.
@@ -197,17 +193,12 @@ inline pixel_group group_at(const source_rows& s, int x, const group_tolerance& 
     p.t = &t;
     return p;
 }
-#endif
 
 // Doubled rows are replicated with the groups of the walk, so that their
 // stores are spread over the work of the row instead of coming in one
 // burst before it.
 template <int N>
-#if defined(__SSE2__)
 constexpr bool replicates_by_group = N == 2;
-#else
-constexpr bool replicates_by_group = false;
-#endif
 
 // block(neighbourhood) gives the output block of one source pixel whose
 // guard pair is not identical; group(pixel_group, out, rows) stores the
@@ -236,7 +227,7 @@ block_rows<N> rows_of_block(const frame_pass& pass, row_band band, PIXEL_YC* edg
 // the edge rows.
 template <int N, typename Block, typename Group>
 void walk_neighbourhoods(const frame_pass& pass, row_band band, PIXEL_YC* edge_rows,
-                         const yc_tolerance& tolerance, Block block, [[maybe_unused]] Group group) {
+                         const yc_tolerance& tolerance, Block block, Group group) {
     // Copies: the walk's stores go through byte pointers, which could
     // alias the pass's fields and would have them read again after each.
     const frame_geometry g = pass.g;
@@ -245,11 +236,7 @@ void walk_neighbourhoods(const frame_pass& pass, row_band band, PIXEL_YC* edge_r
     band.last = std::min(band.last, enlarged_extent(N, g.h, g.max_h));
     // Source columns with at least one output column.
     const int x_end = (out_w + N - 1) / N;
-#if defined(__SSE2__)
     const group_tolerance t = group_tolerance_of(tolerance);
-#else
-    (void)tolerance;
-#endif
     for (int y = std::max(band.first, 0) / N; N * y < band.last; ++y) {
         const source_rows s = {{pixel_at(src, g.max_w, 0, std::max(y - 1, 0)),
                                 pixel_at(src, g.max_w, 0, y),
@@ -279,7 +266,6 @@ void walk_neighbourhoods(const frame_pass& pass, row_band band, PIXEL_YC* edge_r
             replicate_to(8);
             patch_pixel(s, o, x++, block);
         }
-#if defined(__SSE2__)
         auto patch_group = [&](int from) {
             if (!t.any_equal) return;
             PIXEL_YC* out[N];
@@ -304,9 +290,7 @@ void walk_neighbourhoods(const frame_pass& pass, row_band band, PIXEL_YC* edge_r
             }
             patch_group(x);
         }
-#endif
         replicate_to(x_end);
-#if defined(__SSE2__)
         // The pixels after the groups, but the row's last one (its right
         // neighbour is itself) and a block cut by the capacity, as one more
         // group overlapping the one before: their common cells are stored
@@ -316,7 +300,6 @@ void walk_neighbourhoods(const frame_pass& pass, row_band band, PIXEL_YC* edge_r
             patch_group(last_group);
             x = last_group + 8;
         }
-#endif
         for (; x < x_end; ++x) patch_pixel(s, o, x, block);
     }
 }

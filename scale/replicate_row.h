@@ -7,11 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "frame/pixel_yc.h"
+#include "frame/sse2.h"
 #include "frame/yc_store.h"
 
 // Output cells [N·x, out_w) of one row from source pixels x onwards. Inside
@@ -30,7 +27,6 @@ void expand_row_from(const PIXEL_YC* row, PIXEL_YC* out, int x, int w, int out_w
     for (; N * x < out_w; ++x) fill_cells(out + N * x, yc_bits(row[x]), std::min(N, out_w - N * x));
 }
 
-#if defined(__SSE2__)
 // Source pixels x..x+3 doubled: their 24 bytes as 48 bytes in three
 // vectors, built from 8- and 16-byte loads inside those 24 bytes. In
 // 16-bit words (a, b, c a pixel): a0 b0 c0 a0 b0 c0 a1 b1 | c1 a1 b1 c1
@@ -55,16 +51,13 @@ inline void store_doubled(PIXEL_YC* at, const doubled_four& d) {
     auto* bytes = reinterpret_cast<unsigned char*>(at);
     for (int k = 0; k < 3; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * k), d.v[k]);
 }
-#endif
 
-#if defined(__SSE2__)
 // Source pixels x..x+3 doubled into cells 2x..2x+7 of rows out[0..rows),
 // every row stored from the same registers.
 inline void double_four_into(const PIXEL_YC* row, PIXEL_YC* const* out, int rows, int x) {
     const doubled_four d = double_four(row + x);
     for (int r = 0; r < rows; ++r) store_doubled(out[r] + 2 * x, d);
 }
-#endif
 
 // The row's cells [N·x, out_w) into out[0..rows), each source pixel as N
 // cells of every row; rows is 1 to N. The first row is expanded, the
@@ -73,14 +66,12 @@ template <int N>
 void replicate_row_from(const PIXEL_YC* row, PIXEL_YC* const* out, int rows, int x, int w,
                         int out_w) {
     const int first = x;
-#if defined(__SSE2__)
     if constexpr (N == 2) {
         // Four pixels at a time while they lie in the picture and their
         // cells in the capacity.
         const int group_end = std::min(w, out_w / 2) - 3;
         for (; x < group_end; x += 4) double_four_into(row, out, 1, x);
     }
-#endif
     expand_row_from<N>(row, out[0], x, w, out_w);
     const int from = std::min(N * first, out_w);
     for (int r = 1; r < rows; ++r)

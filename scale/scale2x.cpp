@@ -26,7 +26,6 @@ inline cell_block<2> scale2x_cells(std::uint64_t B, std::uint64_t D, std::uint64
     return scale2x_by_lanes(B, D, E, F, H, t);
 }
 
-#if defined(__SSE2__)
 // Neighbours as numbered in a pixel group: B 1, D 3, F 5, H 7.
 // Inlined at both of the walk's calls, so that the group's row pointers stay
 // in registers.
@@ -42,9 +41,6 @@ inline cell_block<2> scale2x_cells(std::uint64_t B, std::uint64_t D, std::uint64
     store_where(bottom.first, out[1], 2, p.at[3]);
     store_where(bottom.second, out[1] + 1, 2, p.at[7]);
 }
-#else
-void scale2x_group(const auto&, PIXEL_YC* const*, int) {}
-#endif
 
 }  // namespace
 
@@ -65,7 +61,7 @@ void scale2x_band(const frame_pass& pass, row_band band, const worker_memory& me
         [t](const neighbourhood& n) {
             return scale2x_by_lanes(n.v[1], n.v[3], n.v[4], n.v[5], n.v[7], t);
         },
-        [](const auto& p, PIXEL_YC* const* out, int rows) { scale2x_group(p, out, rows); });
+        [](const pixel_group& p, PIXEL_YC* const* out, int rows) { scale2x_group(p, out, rows); });
 }
 
 }  // namespace

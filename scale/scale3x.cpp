@@ -33,7 +33,6 @@ inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
     return scale3x_by_lanes(n, t);
 }
 
-#if defined(__SSE2__)
 // Neighbours as numbered in a pixel group: A 0, B 1, C 2, D 3, E 4, F 5,
 // G 6, H 7, I 8. Each cell's condition as bits 3k, as in the rule table.
 // Inlined at both of the walk's calls, so that the group's row pointers stay
@@ -58,9 +57,6 @@ inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
     store_where((dh & ~ei) | (hf & ~eg), out[2] + 1, 3, p.at[7]);
     store_where(hf, out[2] + 2, 3, p.at[5]);
 }
-#else
-void scale3x_group(const auto&, PIXEL_YC* const*, int) {}
-#endif
 
 }  // namespace
 
@@ -79,7 +75,7 @@ void scale3x_band(const frame_pass& pass, row_band band, const worker_memory& me
     const yc_tolerance t = tolerance_of(pass.tolerance);
     walk_neighbourhoods<3>(
         pass, band, memory.edge_rows, t, [t](const neighbourhood& n) { return scale3x_by_lanes(n, t); },
-        [](const auto& p, PIXEL_YC* const* out, int rows) { scale3x_group(p, out, rows); });
+        [](const pixel_group& p, PIXEL_YC* const* out, int rows) { scale3x_group(p, out, rows); });
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "hqx/hq2x_table.h"
-#include "hqx/kernel_walk.h"
-#include "hqx/kernels.h"
+#include "tests/hqx_module_frames.h"
 #include "tests/hqx_table_checks.h"
 #include "tests/module_fixture.h"
 
@@ -119,61 +118,52 @@ TEST(hq2x_table_test, telling_rule_sets_value_by_value) {
                        when(BL, C(5), I10(5, 8, 4)), when(BR, C(5), I10(5, 6, 8))});
 }
 
-// RGB565 and colour values used below.
+// RGB565 values used below.
 constexpr std::uint16_t BLACK = 0x0000, WHITE = 0xFFFF, RED = 0xF800;
 
+// The module's blocks on pictures of RGB565 values, as host pixels.
 class hq2x_kernel_test : public module_test_base {
 protected:
-    std::vector<std::uint32_t> run(const std::vector<std::uint16_t>& src, int w, int h) {
-        std::vector<std::uint32_t> dst(4 * w * h + 8, 0xDEADBEEF);
-        hq2x_32(src.data(), dst.data(), w, h, 8 * w);
-        return dst;
+    static std::vector<PIXEL_YC> run(const std::vector<std::uint16_t>& src, int w, int h) {
+        return module_frame<2>(src, w, h);
     }
     // The block of the centre pixel of a 3 by 3 neighbourhood.
-    std::array<std::uint32_t, 4> block(const std::array<std::uint16_t, 10>& w) {
-        return checks::centre_block<2>(hq2x_32, w);
+    static std::array<PIXEL_YC, 4> block(const std::array<std::uint16_t, 10>& w) {
+        return centre_block<2>(w);
     }
+    static PIXEL_YC colour(std::uint32_t c) { return reference::host_pixel_of(c); }
 };
 
-TEST_F(hq2x_kernel_test, an_image_of_one_colour_stays_that_colour) {
-    const std::vector<std::uint16_t> src(7 * 5, 0x5AEB);
-    const auto dst = run(src, 7, 5);
-    for (int i = 0; i < 4 * 7 * 5; ++i) ASSERT_EQ(dst[i], LUT16to32[0x5AEB]) << i;
-    EXPECT_EQ(dst[4 * 7 * 5], 0xDEADBEEFu) << "wrote past the image";
-}
-
-TEST_F(hq2x_kernel_test, a_single_pixel_becomes_a_block_of_its_colour) {
-    const auto dst = run({RED}, 1, 1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(dst[i], 0x00F80000u);
-    EXPECT_EQ(dst[4], 0xDEADBEEFu);
+TEST_F(hq2x_kernel_test, an_image_of_one_colour_and_a_single_pixel_keep_their_colour) {
+    for (const PIXEL_YC& p : run(std::vector<std::uint16_t>(7 * 5, 0x5AEB), 7, 5))
+        ASSERT_EQ(p, colour(0x00585C58));
+    for (const PIXEL_YC& p : run({RED}, 1, 1)) EXPECT_EQ(p, colour(0x00F80000));
 }
 
 TEST_F(hq2x_kernel_test, pattern_ten_blends_only_where_its_corner_is_alike) {
     const auto alike = block({0, WHITE, BLACK, WHITE, BLACK, WHITE, WHITE, WHITE, WHITE, WHITE});
-    EXPECT_EQ(alike[0], 0x007C7E7Cu);  // red 124, green 126, blue 124
-    EXPECT_EQ(alike[1], 0x00F8FCF8u);
-    EXPECT_EQ(alike[2], 0x00F8FCF8u);
-    EXPECT_EQ(alike[3], 0x00F8FCF8u);
+    EXPECT_EQ(alike[0], colour(0x007C7E7C));  // red 124, green 126, blue 124
+    EXPECT_EQ(alike[1], colour(0x00F8FCF8));
+    EXPECT_EQ(alike[2], colour(0x00F8FCF8));
+    EXPECT_EQ(alike[3], colour(0x00F8FCF8));
     const auto differ = block({0, WHITE, BLACK, WHITE, RED, WHITE, WHITE, WHITE, WHITE, WHITE});
-    for (std::uint32_t c : differ) EXPECT_EQ(c, 0x00F8FCF8u);
+    for (const PIXEL_YC& c : differ) EXPECT_EQ(c, colour(0x00F8FCF8));
 }
 
 TEST_F(hq2x_kernel_test, colours_within_the_thresholds_count_as_alike) {
     constexpr std::uint16_t NEAR_BLACK = 0x4208;  // Y differs from black by exactly 48
-    const std::uint32_t near_black = LUT16to32[NEAR_BLACK], black = LUT16to32[BLACK];
-    // A near-black pixel among black ones has pattern 0.
+    // A near-black pixel among black ones has pattern 0: Interp2 of
+    // near-black (64 in each channel) with black twice.
     const auto flat = block({0, BLACK, BLACK, BLACK, BLACK, NEAR_BLACK, BLACK, BLACK, BLACK, BLACK});
-    std::uint32_t expected = 0;
-    Interp2(&expected, near_black, black, black);
-    for (std::uint32_t c : flat) EXPECT_EQ(c, expected);
-    // Pattern 10 whose two edge neighbours differ in value but not by Diff.
+    for (const PIXEL_YC& c : flat) EXPECT_EQ(c, colour(0x00202020));
+    // Pattern 10 whose two edge neighbours differ in value but not by Diff:
+    // Interp2 of white, near-black and black.
     const auto alike = block({0, WHITE, BLACK, WHITE, NEAR_BLACK, WHITE, WHITE, WHITE, WHITE, WHITE});
-    Interp2(&expected, LUT16to32[WHITE], near_black, black);
-    EXPECT_EQ(alike[0], expected);
+    EXPECT_EQ(alike[0], colour(0x008C8E8C));
 }
 
 TEST_F(hq2x_kernel_test, only_diagonal_differences_give_the_flat_block) {
-    const std::uint32_t c = 0x1234;
+    const std::uint16_t c = 0x1234;
     const auto flat = block({0, c, c, c, c, c, c, c, c, c});
     const auto diagonal = block({0, RED, c, WHITE, c, c, c, BLACK, c, 0x07E0});
     EXPECT_EQ(flat, diagonal);
@@ -196,15 +186,6 @@ TEST_F(hq2x_kernel_test, thin_images_see_their_own_row_and_column_beyond_the_edg
             EXPECT_EQ(wide[(cell / 2) * 8 + 2 * j + cell % 2], expected_wide[cell]) << j;
         }
     }
-}
-
-TEST_F(hq2x_kernel_test, an_empty_image_writes_nothing) {
-    std::vector<std::uint32_t> dst(8, 0xDEADBEEF);
-    const std::uint16_t src[1] = {RED};
-    hq2x_32(src, dst.data(), 0, 3, 0);
-    hq2x_32(src, dst.data(), 3, 0, 24);
-    hq2x_32(src, dst.data(), -2, -2, -16);
-    for (std::uint32_t v : dst) EXPECT_EQ(v, 0xDEADBEEFu);
 }
 
 }  // namespace

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "color/yc_rgb.h"
 #include "hqx/hq2x_table.h"
 #include "hqx/hq3x_table.h"
-#include "hqx/kernels.h"
+#include "tests/hqx_reference.h"
 #include "tests/hqx_table_checks.h"
 #include "tests/module_fixture.h"
 
@@ -246,7 +245,7 @@ protected:
             }
         }
     }
-    static PIXEL_YC through_rgb(std::uint32_t rgb32) { return rgb32_pixel_to_yc(rgb32); }
+    static PIXEL_YC through_rgb(std::uint32_t rgb32) { return reference::host_pixel_of(rgb32); }
 };
 
 TEST_F(hq3x_kernel_test, an_image_of_one_colour_and_a_single_pixel_keep_their_colour) {
@@ -276,15 +275,6 @@ TEST_F(hq3x_kernel_test, pattern_ten_blends_only_where_its_corner_is_alike) {
             EXPECT_EQ(standin_pixel(host, 3 + cell % 3, 3 + cell / 3), block[cell])
                 << (alike ? "alike" : "unlike") << " cell " << cell;
     }
-}
-
-TEST_F(hq3x_kernel_test, an_empty_image_writes_nothing) {
-    std::vector<std::uint32_t> dst(18, 0xDEADBEEF);
-    const std::uint16_t src[1] = {0xF800};
-    hq3x_32(src, dst.data(), 0, 3, 0);
-    hq3x_32(src, dst.data(), 3, 0, 36);
-    hq3x_32(src, dst.data(), -2, -2, -24);
-    for (std::uint32_t v : dst) EXPECT_EQ(v, 0xDEADBEEFu);
 }
 
 }  // namespace

@@ -6,8 +6,7 @@
 
 #include "hqx/hq2x_table.h"
 #include "hqx/hq4x_table.h"
-#include "hqx/kernel_walk.h"
-#include "hqx/kernels.h"
+#include "tests/hqx_module_frames.h"
 #include "tests/hqx_table_checks.h"
 #include "tests/module_fixture.h"
 
@@ -183,23 +182,13 @@ TEST(hq4x_table_test, each_pattern_is_the_hq2x_rule_set_told_at_four_times_the_s
 constexpr std::uint16_t BLACK = 0x0000, WHITE = 0xFFFF, RED = 0xF800, GREEN = 0x07E0,
                         BLUE = 0x001F, GREY = 0x8410;
 
-class hq4x_kernel_test : public module_test_base {
-protected:
-    static constexpr std::uint32_t GUARD = 0xDEADBEEF;
-    // The kernel's output for a w by h image, with a guard value after it.
-    std::vector<std::uint32_t> run(const std::vector<std::uint16_t>& src, int w, int h) {
-        std::vector<std::uint32_t> dst(16 * static_cast<std::size_t>(w) * h + 8, GUARD);
-        hq4x_32(src.data(), dst.data(), w, h, 16 * w);
-        return dst;
-    }
-};
+// The module's blocks on pictures of RGB565 values, as host pixels.
+class hq4x_kernel_test : public module_test_base {};
 
 TEST_F(hq4x_kernel_test, an_image_of_one_colour_stays_that_colour) {
-    for (auto [w, h] : {std::pair{7, 5}, std::pair{1, 1}}) {
-        const auto dst = run(std::vector<std::uint16_t>(w * h, RED), w, h);
-        for (int i = 0; i < 16 * w * h; ++i) ASSERT_EQ(dst[i], 0x00F80000u) << i;
-        EXPECT_EQ(dst[16 * w * h], GUARD) << "wrote past the image";
-    }
+    for (auto [w, h] : {std::pair{7, 5}, std::pair{1, 1}})
+        for (const PIXEL_YC& p : module_frame<4>(std::vector<std::uint16_t>(w * h, RED), w, h))
+            ASSERT_EQ(p, reference::host_pixel_of(0x00F80000)) << w << "x" << h;
 }
 
 TEST_F(hq4x_kernel_test, every_block_is_its_patterns_rule_set_also_on_thin_images) {
@@ -210,12 +199,11 @@ TEST_F(hq4x_kernel_test, every_block_is_its_patterns_rule_set_also_on_thin_image
         for (int round = 0; round < 40; ++round) {
             std::vector<std::uint16_t> src(w * h);
             for (auto& v : src) v = colours[random() % std::size(colours)];
-            const auto dst = run(src, w, h);
+            const auto got = module_frame<4>(src, w, h);
             const auto expected = reference_frame(table, src, w, h);
             for (std::size_t k = 0; k < expected.size(); ++k)
-                ASSERT_EQ(dst[k], expected[k])
+                ASSERT_EQ(got[k], expected[k])
                     << w << "x" << h << " round " << round << " value " << k;
-            EXPECT_EQ(dst[expected.size()], GUARD);
         }
     }
 }
@@ -223,21 +211,12 @@ TEST_F(hq4x_kernel_test, every_block_is_its_patterns_rule_set_also_on_thin_image
 TEST_F(hq4x_kernel_test, pattern_255_with_every_corner_unlike_is_the_centre_alone) {
     // The edge neighbours differ from the centre and from each other.
     const std::array<std::uint16_t, 10> w = {0, WHITE, RED, WHITE, GREEN, GREY, BLUE, WHITE, BLACK, WHITE};
-    ASSERT_EQ(pattern_of(w), 255u);
+    ASSERT_EQ(reference::pattern_of(w), 255u);
     for (corner_test t : TESTS) {
         const auto ops = test_operands(t);
-        ASSERT_NE(Diff(w[ops[0]], w[ops[1]]), 0u);
+        ASSERT_TRUE(reference::Diff(w[ops[0]], w[ops[1]]));
     }
-    for (std::uint32_t c : centre_block<4>(hq4x_32, w)) EXPECT_EQ(c, LUT16to32[GREY]);
-}
-
-TEST_F(hq4x_kernel_test, an_empty_image_writes_nothing) {
-    std::vector<std::uint32_t> dst(16, GUARD);
-    const std::uint16_t src[1] = {RED};
-    hq4x_32(src, dst.data(), 0, 3, 0);
-    hq4x_32(src, dst.data(), 3, 0, 48);
-    hq4x_32(src, dst.data(), -2, -2, -32);
-    for (std::uint32_t v : dst) EXPECT_EQ(v, GUARD);
+    for (const PIXEL_YC& c : centre_block<4>(w)) EXPECT_EQ(c, reference::host_pixel_of(0x00808080));
 }
 
 TEST_F(hq4x_kernel_test, mode_9_fills_a_buffer_of_four_times_the_picture) {

@@ -12,7 +12,7 @@
 #include "hqx/hq3x_table.h"
 #include "hqx/hq4x_table.h"
 #include "hqx/kernel_walk.h"
-#include "hqx/kernels.h"
+#include "tests/hqx_module_frames.h"
 #include "tests/hqx_table_checks.h"
 #include "tests/module_fixture.h"
 
@@ -22,11 +22,15 @@ class hqx_flat_test : public module_test_base {};
 
 template <int N>
 void expect_kernel_matches_table(const hqx::pattern_table<N>& table,
-                                 bool (*kernel)(const std::uint16_t*, std::uint32_t*, int, int, int),
                                  const std::vector<std::uint16_t>& src, int w, int h) {
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(N) * N * w * h);
-    ASSERT_TRUE(kernel(src.data(), out.data(), w, h, N * w * 4));
-    EXPECT_EQ(out, hqx::checks::reference_frame(table, src, w, h)) << N << "x";
+    EXPECT_EQ(hqx::checks::module_frame<N>(src, w, h), hqx::checks::reference_frame(table, src, w, h))
+        << N << "x";
+}
+
+void expect_kernels_match_tables(const std::vector<std::uint16_t>& src, int w, int h) {
+    expect_kernel_matches_table(hqx::hq2x::kernel::table, src, w, h);
+    expect_kernel_matches_table(hqx::hq3x::kernel::table, src, w, h);
+    expect_kernel_matches_table(hqx::hq4x::kernel::table, src, w, h);
 }
 
 TEST_F(hqx_flat_test, one_other_value_anywhere_in_the_neighbourhood_counts) {
@@ -36,9 +40,7 @@ TEST_F(hqx_flat_test, one_other_value_anywhere_in_the_neighbourhood_counts) {
         for (int at = 0; at < 9; ++at) {
             std::vector<std::uint16_t> src(9, BASE);
             src[at] = other;
-            expect_kernel_matches_table(hqx::hq2x::kernel::table, hq2x_32, src, 3, 3);
-            expect_kernel_matches_table(hqx::hq3x::kernel::table, hq3x_32, src, 3, 3);
-            expect_kernel_matches_table(hqx::hq4x::kernel::table, hq4x_32, src, 3, 3);
+            expect_kernels_match_tables(src, 3, 3);
         }
     }
 }
@@ -82,7 +84,9 @@ bool edges_for_corners(unsigned corners, std::array<std::uint16_t, 4>& edges) {
     for (int code = 0; code < 256; ++code) {
         for (int k = 0; k < 4; ++k) edges[k] = grey(code >> (2 * k) & 3);
         const auto [w2, w4, w6, w8] = edges;
-        const unsigned found = Diff(w4, w2) | Diff(w2, w6) << 1 | Diff(w8, w4) << 2 | Diff(w6, w8) << 3;
+        using hqx::reference::Diff;
+        const unsigned found = unsigned{Diff(w4, w2)} | unsigned{Diff(w2, w6)} << 1 |
+                               unsigned{Diff(w8, w4)} << 2 | unsigned{Diff(w6, w8)} << 3;
         if (found == corners) return true;
     }
     return false;
@@ -98,10 +102,8 @@ TEST_F(hqx_flat_test, a_centre_unlike_all_neighbours_gets_its_table_block_for_ev
                                                 e[2],     DIAGONAL, e[3], DIAGONAL};
         std::array<std::uint16_t, 10> w{};
         std::copy(src.begin(), src.end(), w.begin() + 1);
-        ASSERT_EQ(hqx::checks::pattern_of(w), 255u) << corners;
-        expect_kernel_matches_table(hqx::hq2x::kernel::table, hq2x_32, src, 3, 3);
-        expect_kernel_matches_table(hqx::hq3x::kernel::table, hq3x_32, src, 3, 3);
-        expect_kernel_matches_table(hqx::hq4x::kernel::table, hq4x_32, src, 3, 3);
+        ASSERT_EQ(hqx::reference::pattern_of(w), 255u) << corners;
+        expect_kernels_match_tables(src, 3, 3);
     }
 }
 

@@ -1,4 +1,3 @@
-#include "hqx/luts.h"
 #include "tests/module_fixture.h"
 
 namespace {
@@ -52,17 +51,16 @@ TEST_F(hqx_frame_test, a_failed_image_allocation_fails_the_frame_untouched) {
     EXPECT_TRUE(fake_window_titles().empty());
 }
 
-// The hq modes work out colours, luma and colour difference arithmetically:
-// no table is read, so that frames after func_exit are enlarged as before.
-TEST_F(hqx_frame_test, the_hq_modes_need_no_lookup_tables) {
-    release_luts();
+// The module holds nothing between frames: after func_exit frames are
+// enlarged as before.
+TEST_F(hqx_frame_test, frames_after_func_exit_are_enlarged_as_before) {
+    EXPECT_EQ(filter_exit(&host.filter), 1);
     for (int mode : {3, 6, 9}) {
         set_mode(mode);
         set_white(4, 4, 16, 16);
         EXPECT_EQ(standin_process(host), 1);
         EXPECT_EQ(host.info.ycp_edit[0].y, 4066);
     }
-    init_luts();
 }
 
 TEST_F(hqx_frame_test, an_image_too_large_to_count_fails_like_a_failed_allocation) {

@@ -5,11 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "color/yc_rgb.h"
 #include "hqx/hq2x_table.h"
 #include "hqx/hq3x_table.h"
 #include "hqx/hq4x_table.h"
-#include "tests/hqx_table_checks.h"
+#include "tests/hqx_module_frames.h"
 #include "tests/module_fixture.h"
 
 namespace {
@@ -35,7 +34,7 @@ protected:
                     return picture[static_cast<std::size_t>(y) * f.w + x];
                 });
                 std::vector<std::uint16_t> rgb565;
-                for (const PIXEL_YC& p : picture) rgb565.push_back(yc_pixel_to_rgb565(p));
+                for (const PIXEL_YC& p : picture) rgb565.push_back(hqx::checks::rgb565_of(p));
                 const auto expected = hqx::checks::reference_frame(table, rgb565, f.w, f.h);
                 ASSERT_EQ(standin_process(host), 1);
                 ASSERT_EQ(host.info.w, std::min(N * f.w, f.max_w));
@@ -44,8 +43,7 @@ protected:
                     for (int x = 0; x < f.max_w; ++x) {
                         const bool inside = x < host.info.w && y < host.info.h;
                         const PIXEL_YC want =
-                            inside ? rgb32_pixel_to_yc(expected[static_cast<std::size_t>(y) * N * f.w + x])
-                                   : SENTINEL;
+                            inside ? expected[static_cast<std::size_t>(y) * N * f.w + x] : SENTINEL;
                         ASSERT_EQ(standin_pixel(host, x, y), want)
                             << "mode " << mode << " " << f.w << "x" << f.h << " at " << x << "," << y;
                     }

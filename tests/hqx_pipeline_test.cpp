@@ -1,31 +1,35 @@
 // The hq frame against the straightforward pipeline: the whole picture
 // converted, magnified by each table worked out plainly, and converted back
 // in one piece.
+#include <algorithm>
 #include <vector>
 
-#include "color/yc_rgb.h"
 #include "hqx/hq2x_table.h"
 #include "hqx/hq3x_table.h"
 #include "hqx/hq4x_table.h"
-#include "tests/hqx_table_checks.h"
+#include "tests/hqx_module_frames.h"
 #include "tests/module_fixture.h"
 
 namespace {
 
-std::vector<std::uint32_t> plain_kernel(int n, const std::vector<std::uint16_t>& rgb565, int w,
-                                        int h) {
+std::vector<PIXEL_YC> plain_kernel(int n, const std::vector<std::uint16_t>& rgb565, int w, int h) {
     using namespace hqx;
     if (n == 2) return checks::reference_frame(hq2x::kernel::table, rgb565, w, h);
     if (n == 3) return checks::reference_frame(hq3x::kernel::table, rgb565, w, h);
     return checks::reference_frame(hq4x::kernel::table, rgb565, w, h);
 }
 
+// The enlarged picture, cut at the capacity, into dst.
 void whole_frame_reference(const PIXEL_YC* src, PIXEL_YC* dst, int w, int h, int max_w,
                            int max_h, int n) {
-    std::vector<std::uint16_t> rgb565(static_cast<std::size_t>(w) * h);
-    yc_to_rgb565(src, rgb565.data(), w, h, max_w, max_h, w, h);
-    const std::vector<std::uint32_t> rgb32 = plain_kernel(n, rgb565, w, h);
-    rgb32_to_yc(rgb32.data(), dst, n * w, n * h, n * w, n * h, max_w, max_h);
+    std::vector<std::uint16_t> rgb565;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgb565.push_back(hqx::checks::rgb565_of(src[static_cast<std::size_t>(y) * max_w + x]));
+    const std::vector<PIXEL_YC> enlarged = plain_kernel(n, rgb565, w, h);
+    for (int y = 0; y < std::min(n * h, max_h); ++y)
+        for (int x = 0; x < std::min(n * w, max_w); ++x)
+            dst[static_cast<std::size_t>(y) * max_w + x] = enlarged[static_cast<std::size_t>(y) * n * w + x];
 }
 
 struct frame_case {

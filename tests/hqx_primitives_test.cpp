@@ -7,128 +7,90 @@
 #include <vector>
 
 #include "color/rgb32_terms.h"
+#include "color/yc_rgb.h"
 #include "hqx/kernel_walk.h"
-#include "hqx/luts.h"
-#include "hqx/primitives.h"
-#include "tests/module_fixture.h"
+#include "hqx/yc_blocks.h"
+#include "tests/hqx_module_frames.h"
+#include "tests/hqx_reference.h"
 
 namespace {
 
-class hqx_primitives_test : public module_test_base {};
+using namespace hqx;
 
-TEST_F(hqx_primitives_test, lookup_table_entries) {
-    const std::uint32_t rgb[][3] = {
-        {0x0000, 0x00000000, 0x00008080}, {0xFFFF, 0x00F8FCF8, 0x00BB8081},
-        {0xF800, 0x00F80000, 0x003EBE61}, {0x07E0, 0x0000FC00, 0x003F80BF},
-        {0x001F, 0x000000F8, 0x003E4261},
+// The reference's colours, luma and colour differences and Diff on the
+// published values.
+TEST(hqx_reference_test, colours_and_yuv_of_the_published_values) {
+    struct entry {
+        std::uint32_t w, colour;
+        int y, u, v;
     };
-    for (const auto& e : rgb) {
-        EXPECT_EQ(LUT16to32[e[0]], e[1]) << std::hex << e[0];
-        EXPECT_EQ(RGBtoYUV[e[0]], e[2]) << std::hex << e[0];
+    const entry entries[] = {
+        {0x0000, 0x00000000, 0x00, 0x80, 0x80}, {0xFFFF, 0x00F8FCF8, 0xBB, 0x80, 0x81},
+        {0xF800, 0x00F80000, 0x3E, 0xBE, 0x61}, {0x07E0, 0x0000FC00, 0x3F, 0x80, 0xBF},
+        {0x001F, 0x000000F8, 0x3E, 0x42, 0x61},
+    };
+    for (const entry& e : entries) {
+        EXPECT_EQ(reference::colour_of(e.w), e.colour) << std::hex << e.w;
+        const reference::yuv got = reference::yuv_of(e.w);
+        EXPECT_TRUE(got.y == e.y && got.u == e.u && got.v == e.v) << std::hex << e.w;
     }
 }
 
-TEST_F(hqx_primitives_test, yuv_entries_stay_in_their_ranges) {
+TEST(hqx_reference_test, yuv_stays_in_its_ranges) {
     for (std::uint32_t i = 0; i < 65536; ++i) {
-        const std::uint32_t e = RGBtoYUV[i];
-        ASSERT_LE(e >> 16, 187u);
-        ASSERT_GE((e >> 8) & 0xFF, 66u);
-        ASSERT_LE((e >> 8) & 0xFF, 190u);
-        ASSERT_GE(e & 0xFF, 66u);
-        ASSERT_LE(e & 0xFF, 191u);
+        const reference::yuv e = reference::yuv_of(i);
+        ASSERT_TRUE(e.y >= 0 && e.y <= 187 && e.u >= 66 && e.u <= 190 && e.v >= 66 && e.v <= 191) << i;
     }
 }
 
-TEST_F(hqx_primitives_test, diff_thresholds_are_exclusive) {
-    EXPECT_EQ(Diff(0x1234, 0x1234), 0u);
-    EXPECT_EQ(Diff(0x0000, 0x4208), 0u);  // Y differs by exactly 48
-    EXPECT_NE(Diff(0x0000, 0x4228), 0u);  // Y by 49
-    EXPECT_NE(Diff(0x0000, 0xFFFF), 0u);
+TEST(hqx_reference_test, diff_thresholds_are_exclusive) {
+    using reference::Diff;
+    EXPECT_FALSE(Diff(0x1234, 0x1234));
+    EXPECT_FALSE(Diff(0x0000, 0x4208));  // Y differs by exactly 48
+    EXPECT_TRUE(Diff(0x0000, 0x4228));   // Y by 49
+    EXPECT_TRUE(Diff(0x0000, 0xFFFF));
     // U and V alone: pure blue steps move U by 2 and V by 1 per unit.
-    EXPECT_EQ(Diff(0x0000, 0x0003), 0u);  // U 6, V 3, Y 6
-    EXPECT_NE(Diff(0x0000, 0x0004), 0u);  // U 8 > 7
+    EXPECT_FALSE(Diff(0x0000, 0x0003));  // U 6, V 3, Y 6
+    EXPECT_TRUE(Diff(0x0000, 0x0004));   // U 8 > 7
 }
 
-TEST_F(hqx_primitives_test, diff_is_symmetric) {
-    for (std::uint32_t a = 0; a < 65536; a += 251)
-        for (std::uint32_t b = 0; b < 65536; b += 257)
-            ASSERT_EQ(Diff(a, b) != 0, Diff(b, a) != 0) << a << " " << b;
-}
-
-TEST_F(hqx_primitives_test, interpolation_examples) {
-    std::uint32_t out = 0;
-    Interp1(&out, 0x00F8FCF8, 0);
-    EXPECT_EQ(out, 0x00BABDBAu);
-    Interp5(&out, 0x00F8FCF8, 0x00080408);
-    EXPECT_EQ(out, 0x00808080u);
-    Interp3(&out, 0x00000400, 0);
-    EXPECT_EQ(out, 0x00000300u);
-    Interp4(&out, 0, 0x00F8FCF8, 0x00F8FCF8);
-    EXPECT_EQ(out, 0x00D9DCD9u);
-    Interp10(&out, 0x00000400, 0, 0);
-    EXPECT_EQ(out, 0x00000300u);
-}
-
-// Each primitive against its weights, channel by channel, on colour values.
-struct weights {
-    int a, b, c, shift;
-};
-
-std::uint32_t reference(const weights& w, std::uint32_t c1, std::uint32_t c2, std::uint32_t c3) {
-    std::uint32_t out = 0;
-    for (int s = 0; s < 24; s += 8) {
-        const std::uint32_t sum = w.a * ((c1 >> s) & 0xFF) + w.b * ((c2 >> s) & 0xFF) +
-                                  w.c * ((c3 >> s) & 0xFF);
-        out |= (sum >> w.shift) << s;
-    }
-    return out;
-}
-
-TEST_F(hqx_primitives_test, every_primitive_matches_its_weights_on_colour_values) {
-    using fn3 = void (*)(std::uint32_t*, std::uint32_t, std::uint32_t, std::uint32_t);
-    struct case3 {
-        const char* name;
-        fn3 f;
-        weights w;
+// The blends on the published examples: the whole-word ones never bleed
+// between channels, the per-channel ones truncate.
+TEST(hqx_reference_test, blends_of_the_published_examples) {
+    struct example {
+        blend b;
+        std::uint32_t c1, c2, c3, value;
     };
-    const case3 cases[] = {
-        {"Interp1", [](std::uint32_t* o, std::uint32_t a, std::uint32_t b, std::uint32_t) { Interp1(o, a, b); }, {3, 1, 0, 2}},
-        {"Interp2", Interp2, {2, 1, 1, 2}},
-        {"Interp3", [](std::uint32_t* o, std::uint32_t a, std::uint32_t b, std::uint32_t) { Interp3(o, a, b); }, {7, 1, 0, 3}},
-        {"Interp4", Interp4, {2, 7, 7, 4}},
-        {"Interp5", [](std::uint32_t* o, std::uint32_t a, std::uint32_t b, std::uint32_t) { Interp5(o, a, b); }, {1, 1, 0, 1}},
-        {"Interp6", Interp6, {5, 2, 1, 3}},
-        {"Interp7", Interp7, {6, 1, 1, 3}},
-        {"Interp8", [](std::uint32_t* o, std::uint32_t a, std::uint32_t b, std::uint32_t) { Interp8(o, a, b); }, {5, 3, 0, 3}},
-        {"Interp9", Interp9, {2, 3, 3, 3}},
-        {"Interp10", Interp10, {14, 1, 1, 4}},
+    const example examples[] = {
+        {I1(1, 2), 0x00F8FCF8, 0, 0, 0x00BABDBA}, {I5(1, 2), 0x00F8FCF8, 0x00080408, 0, 0x00808080},
+        {I3(1, 2), 0x00000400, 0, 0, 0x00000300}, {I4(1, 2, 3), 0, 0x00F8FCF8, 0x00F8FCF8, 0x00D9DCD9},
+        {I10(1, 2, 3), 0x00000400, 0, 0, 0x00000300},
     };
-    // Channel values that occur: every colour value's red and blue levels
-    // and green levels, mixed across the three operands.
-    std::uint32_t seed = 12345;
-    auto next_colour = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return LUT16to32[(seed >> 8) & 0xFFFF];
-    };
-    for (const case3& c : cases) {
-        for (int i = 0; i < 200000; ++i) {
-            const std::uint32_t a = next_colour(), b = next_colour(), d = next_colour();
-            std::uint32_t out = 0xDEADBEEF;
-            c.f(&out, a, b, d);
-            ASSERT_EQ(out, reference(c.w, a, b, d)) << c.name << std::hex << " " << a << " " << b << " " << d;
-        }
-        const std::uint32_t white = 0x00F8FCF8;
-        std::uint32_t out = 0;
-        c.f(&out, white, white, white);
-        EXPECT_EQ(out, white) << c.name;
+    for (const example& e : examples) {
+        const std::array<std::uint32_t, 10> c = {0, e.c1, e.c2, e.c3};
+        EXPECT_EQ(reference::mix(reference::weights_of(e.b), c), e.value) << std::hex << e.value;
     }
 }
 
-// The row values worked out from RGB565 values alone equal the tables'
-// entries for every value, the Y, U, V bytes tell every two values apart
-// (the flags pass reads equal values off them), and the PIXEL_YC cells,
-// eight at a time, equal the cells of the colours in lanes.
-TEST_F(hqx_primitives_test, row_values_are_the_tables_entries_for_every_value) {
+// Every RGB565 value given to the module as reference::host_pixel_of_rgb565
+// converts back to that value, so that the tests' pictures of RGB565
+// values reach the kernels unchanged.
+TEST(hqx_reference_test, every_rgb565_value_reaches_the_kernels_as_itself) {
+    std::vector<PIXEL_YC> pixels(65536);
+    for (std::uint32_t i = 0; i < 65536; ++i) pixels[i] = reference::host_pixel_of_rgb565(static_cast<std::uint16_t>(i));
+    std::vector<std::uint16_t> back(pixels.size());
+    yc_row_to_rgb565(pixels.data(), back.data(), static_cast<int>(pixels.size()));
+    for (std::uint32_t i = 0; i < 65536; ++i) {
+        ASSERT_EQ(back[i], i) << std::hex << i;
+        ASSERT_EQ(checks::rgb565_of(pixels[i]), i) << std::hex << i;
+    }
+}
+
+// The row values worked out from RGB565 values equal the reference's
+// colours and Y, U, V for every value, the Y, U, V bytes tell every two
+// values apart (the flags pass reads equal values off them), and the
+// PIXEL_YC cells, eight at a time, equal the cells of the colours in lanes.
+TEST(hqx_row_test, row_values_are_the_references_for_every_value) {
     std::vector<std::uint16_t> w(65536);
     for (std::uint32_t i = 0; i < 65536; ++i) w[i] = static_cast<std::uint16_t>(i);
     std::vector<std::uint64_t> wide(65536), cells(65536);
@@ -141,9 +103,10 @@ TEST_F(hqx_primitives_test, row_values_are_the_tables_entries_for_every_value) {
         hqx::yuv_of_sixteen(&w[at], &y[at], &u[at], &v[at]);
     std::set<std::uint32_t> entries;
     for (std::uint32_t i = 0; i < 65536; ++i) {
-        ASSERT_EQ(wide[i], widen_bytes(LUT16to32[i])) << std::hex << i;
+        ASSERT_EQ(wide[i], reference::lanes_of(reference::colour_of(i))) << std::hex << i;
+        const reference::yuv want = reference::yuv_of(i);
+        ASSERT_TRUE(y[i] == want.y && u[i] == want.u && v[i] == want.v) << std::hex << i;
         const std::uint32_t entry = std::uint32_t{y[i]} << 16 | std::uint32_t{u[i]} << 8 | v[i];
-        ASSERT_EQ(entry, RGBtoYUV[i]) << std::hex << i;
         ASSERT_EQ(cells[i], yc_cell_of_lanes(wide[i])) << std::hex << i;
         entries.insert(entry);
     }
@@ -176,12 +139,12 @@ std::uint16_t near_value(std::uint16_t w, std::mt19937& random) {
                                       field(b + db, 31));
 }
 
-// The flags of a pixel as their definitions read: equal values and Diffs
-// of the widened table entries.
+// The flags of a pixel as their definitions read: equal values and the
+// reference's Diffs.
 unsigned flags_plain(std::uint16_t w, std::uint16_t right, std::uint16_t below_left,
                      std::uint16_t below, std::uint16_t below_right) {
     auto differs = [w](std::uint16_t other, unsigned bit) {
-        return lanes_differ(widen_bytes(RGBtoYUV[w]), widen_bytes(RGBtoYUV[other])) != 0 ? bit : 0u;
+        return reference::Diff(w, other) ? bit : 0u;
     };
     return (w == right ? hqx::SAME_RIGHT : 0u) | (w == below ? hqx::SAME_BELOW : 0u) |
            differs(right, hqx::DIFF_RIGHT) | differs(below_left, hqx::DIFF_BELOW_LEFT) |
@@ -193,7 +156,7 @@ unsigned flags_plain(std::uint16_t w, std::uint16_t right, std::uint16_t below_l
 // wider: every flag equals its definition, every combination of the four
 // Diffs and both equalities occur, and the planes' differences sit on both
 // sides of each threshold.
-TEST_F(hqx_primitives_test, the_flags_pass_gives_every_pixels_diffs_and_equalities) {
+TEST(hqx_row_test, the_flags_pass_gives_every_pixels_diffs_and_equalities) {
     std::mt19937 random(12);
     std::set<unsigned> diffs;
     unsigned same = 0;
@@ -213,7 +176,7 @@ TEST_F(hqx_primitives_test, the_flags_pass_gives_every_pixels_diffs_and_equaliti
             std::vector<std::uint64_t> memory(bytes / sizeof(std::uint64_t));
             const hqx::walk_rows s = hqx::carve_walk_rows(memory.data(), columns);
             auto work_out = [&](const hqx::source_row& row, const std::vector<std::uint16_t>& values) {
-                hqx::work_out_row<hqx::rgb32_blocks<2>>(row, columns, width, [&](std::uint16_t* w, int count) {
+                hqx::work_out_row<hqx::yc_blocks<2>>(row, columns, width, [&](std::uint16_t* w, int count) {
                     std::copy_n(values.begin(), count, w);
                 });
             };
@@ -232,13 +195,10 @@ TEST_F(hqx_primitives_test, the_flags_pass_gives_every_pixels_diffs_and_equaliti
                 diffs.insert(want & 0xF0u);
                 same |= want & (hqx::SAME_RIGHT | hqx::SAME_BELOW);
                 for (const std::uint16_t other : {at(above, x + 1), at(below, x - 1), at(below, x), at(below, x + 1)}) {
-                    auto step = [&](int shift) {
-                        return std::abs(static_cast<int>((RGBtoYUV[w] >> shift) & 0xFF) -
-                                        static_cast<int>((RGBtoYUV[other] >> shift) & 0xFF));
-                    };
-                    y_steps.insert(step(16));
-                    u_steps.insert(step(8));
-                    v_steps.insert(step(0));
+                    const reference::yuv a = reference::yuv_of(w), b = reference::yuv_of(other);
+                    y_steps.insert(std::abs(a.y - b.y));
+                    u_steps.insert(std::abs(a.u - b.u));
+                    v_steps.insert(std::abs(a.v - b.v));
                 }
             }
         }

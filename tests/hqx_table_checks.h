@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "hqx/luts.h"
-#include "hqx/primitives.h"
 #include "hqx/rule_table.h"
+#include "tests/hqx_reference.h"
 
 namespace hqx::checks {
+
+using reference::PATTERN_BITS;
+using reference::weights;
+using reference::weights_of;
 
 // A symmetry of the square as a 2 by 2 integer matrix on (x, y), y down.
 struct symmetry {
@@ -55,8 +58,6 @@ inline int map_cell(const symmetry& s, int n, int cell) {
     return ((p[1] + n - 1) / 2) * n + (p[0] + n - 1) / 2;
 }
 
-constexpr int PATTERN_BITS[8] = {1, 2, 3, 4, 6, 7, 8, 9};
-
 inline int bit_of_neighbour(int k) {
     for (int b = 0; b < 8; ++b)
         if (PATTERN_BITS[b] == k) return b;
@@ -83,34 +84,6 @@ inline corner_test map_test(const symmetry& s, corner_test t) {
     if (t == corner_test::none) return t;
     const auto ops = test_operands(t);
     return test_of_pair(map_neighbour(s, ops[0]), map_neighbour(s, ops[1]));
-}
-
-// A blend as weights of c1..c9 over its denominator: two blends are the
-// same value exactly when these agree (operands of equal weight commute).
-struct weights {
-    std::array<int, 10> w{};
-    int shift = 0;
-    bool operator==(const weights&) const = default;
-    auto operator<=>(const weights&) const = default;
-};
-
-inline weights weights_of(const blend& b) {
-    weights out;
-    auto add = [&out](int k, int weight) { out.w[k] += weight; };
-    switch (b.op) {
-        case primitive::copy: add(b.a, 1); break;
-        case primitive::interp1: add(b.a, 3), add(b.b, 1), out.shift = 2; break;
-        case primitive::interp2: add(b.a, 2), add(b.b, 1), add(b.c, 1), out.shift = 2; break;
-        case primitive::interp3: add(b.a, 7), add(b.b, 1), out.shift = 3; break;
-        case primitive::interp4: add(b.a, 2), add(b.b, 7), add(b.c, 7), out.shift = 4; break;
-        case primitive::interp5: add(b.a, 1), add(b.b, 1), out.shift = 1; break;
-        case primitive::interp6: add(b.a, 5), add(b.b, 2), add(b.c, 1), out.shift = 3; break;
-        case primitive::interp7: add(b.a, 6), add(b.b, 1), add(b.c, 1), out.shift = 3; break;
-        case primitive::interp8: add(b.a, 5), add(b.b, 3), out.shift = 3; break;
-        case primitive::interp9: add(b.a, 2), add(b.b, 3), add(b.c, 3), out.shift = 3; break;
-        case primitive::interp10: add(b.a, 14), add(b.b, 1), add(b.c, 1), out.shift = 4; break;
-    }
-    return out;
 }
 
 inline blend map_blend(const symmetry& s, blend b) {
@@ -295,64 +268,6 @@ std::vector<std::string> published_grouping_violations(const std::array<case_gro
                "pattern " + std::to_string(repeats[i]) + " does not repeat its group of three");
     }
     return found;
-}
-
-// An hq kernel's output worked out plainly from its table: the neighbours by
-// the edge rules, then every cell as a weighted sum in each channel.
-template <int N>
-std::vector<std::uint32_t> reference_frame(const pattern_table<N>& table,
-                                           const std::vector<std::uint16_t>& src, int w, int h) {
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(N * N) * w * h);
-    for (int j = 0; j < h; ++j) {
-        for (int i = 0; i < w; ++i) {
-            std::uint32_t n[10] = {};
-            for (int k = 1; k <= 9; ++k) {
-                const int x = std::clamp(i + (k - 1) % 3 - 1, 0, w - 1);
-                const int y = std::clamp(j + (k - 1) / 3 - 1, 0, h - 1);
-                n[k] = src[static_cast<std::size_t>(y) * w + x];
-            }
-            unsigned pattern = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                if (Diff(n[5], n[PATTERN_BITS[bit]]) != 0) pattern |= 1u << bit;
-            for (int cell = 0; cell < N * N; ++cell) {
-                const cell_rule& r = table.rules[pattern][cell];
-                const auto ops = test_operands(r.test);
-                const bool differs = r.test == corner_test::none || Diff(n[ops[0]], n[ops[1]]) != 0;
-                const weights wt = weights_of(differs ? r.differ : r.alike);
-                std::uint32_t value = 0;
-                for (int shift = 0; shift < 24; shift += 8) {
-                    std::uint32_t sum = 0;
-                    for (int k = 1; k <= 9; ++k)
-                        sum += static_cast<std::uint32_t>(wt.w[k]) *
-                               ((LUT16to32[n[k]] >> shift) & 0xFF);
-                    value |= (sum >> wt.shift) << shift;
-                }
-                out[static_cast<std::size_t>(N * j + cell / N) * N * w + N * i + cell % N] = value;
-            }
-        }
-    }
-    return out;
-}
-
-// The pattern of a neighbourhood w[1..9] of RGB565 values.
-inline unsigned pattern_of(const std::array<std::uint16_t, 10>& w) {
-    unsigned pattern = 0;
-    for (int bit = 0; bit < 8; ++bit)
-        if (Diff(w[5], w[PATTERN_BITS[bit]]) != 0) pattern |= 1u << bit;
-    return pattern;
-}
-
-// The block that a kernel makes of the centre of a 3 by 3 picture w[1..9].
-template <int N>
-std::array<std::uint32_t, N * N> centre_block(
-    bool (*kernel)(const std::uint16_t*, std::uint32_t*, int, int, int),
-    const std::array<std::uint16_t, 10>& w) {
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(9 * N * N));
-    if (!kernel(w.data() + 1, out.data(), 3, 3, 3 * N * 4)) return {};
-    std::array<std::uint32_t, N * N> block{};
-    for (int cell = 0; cell < N * N; ++cell)
-        block[cell] = out[static_cast<std::size_t>(N + cell / N) * 3 * N + N + cell % N];
-    return block;
 }
 
 }  // namespace hqx::checks

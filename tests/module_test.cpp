@@ -3,7 +3,6 @@
 #include "host/frame_driver.h"
 #include "host/texts.h"
 #include "host/track_set.h"
-#include "hqx/luts.h"
 #include "tests/module_fixture.h"
 
 namespace {
@@ -49,20 +48,14 @@ TEST_F(module_test, the_registration_table_holds_exactly_its_fields) {
     EXPECT_EQ(std::memcmp(&rest, &zero, sizeof rest), 0);
 }
 
-TEST_F(module_test, every_table_request_returns_the_same_table_and_fresh_tables) {
+// The module takes no memory when the table is requested and holds none
+// for func_exit to release.
+TEST_F(module_test, table_requests_return_the_same_table_and_exit_returns_one_holding_no_memory) {
+    const int live = fake_live_allocations();
     const FILTER_DLL* first = GetFilterTable();
-    const int live = fake_live_allocations();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(GetFilterTable(), first);
-    EXPECT_EQ(fake_live_allocations(), live) << "earlier lookup tables leaked";
-    EXPECT_TRUE(luts_ready());
-}
-
-TEST_F(module_test, exit_releases_the_tables_and_returns_one) {
-    const int live = fake_live_allocations();
     EXPECT_EQ(filter_exit(&host.filter), 1);
-    EXPECT_EQ(fake_live_allocations(), live - 2);
-    EXPECT_FALSE(luts_ready());
-    GetFilterTable();  // for the fixture's own exit
+    EXPECT_EQ(fake_live_allocations(), live);
 }
 
 TEST_F(module_test, the_window_procedure_handles_no_message) {

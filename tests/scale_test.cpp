@@ -135,9 +135,6 @@ TEST(scale3x_block_test, cells_take_the_named_neighbour_under_the_tolerances) {
     }
 }
 
-// A picture held apart from any frame buffer; beyond each edge the edge
-// pixel stands in.
-#if defined(__SSE2__)
 TEST(scale_group_test, eight_cell_pairs_are_equal_where_the_tolerance_test_says_so) {
     // Channels drawn around a few levels, a step either side of each
     // tolerance, and at both ends of the span; two tests at a time, each
@@ -170,8 +167,9 @@ TEST(scale_group_test, eight_cell_pairs_are_equal_where_the_tolerance_test_says_
         EXPECT_EQ(pair.second, second) << "trial " << trial;
     }
 }
-#endif
 
+// A picture held apart from any frame buffer; beyond each edge the edge
+// pixel stands in.
 struct picture {
     int w = 0, h = 0;
     std::vector<PIXEL_YC> px;

@@ -5,8 +5,18 @@
 #include <vector>
 
 #include "color/yc_rgb.h"
+#include "tests/hqx_reference.h"
 
 namespace {
+
+std::uint16_t yc_pixel_to_rgb565(const PIXEL_YC& p) {
+    std::uint16_t w = 0;
+    yc_row_to_rgb565(&p, &w, 1);
+    return w;
+}
+
+// A colour 0x00RRGGBB as the cell the hq kernels store for it.
+PIXEL_YC rgb32_pixel_to_yc(std::uint32_t p) { return hqx::reference::host_pixel_of(p); }
 
 struct to565_case {
     short y, cb, cr;
@@ -120,56 +130,6 @@ TEST(yc_rgb_test, rgb32_to_yc_stays_in_its_ranges_over_every_colour) {
     EXPECT_LE(max_cr, 2061);
 }
 
-struct traversal_case {
-    int width, height, src_width, src_height, dst_width, dst_height;
-    std::vector<int> converted;  // destination elements written, in order
-};
-
-TEST(yc_rgb_test, both_conversions_walk_the_smallest_area) {
-    const traversal_case cases[] = {
-        {3, 2, 4, 3, 5, 2, {0, 1, 2, 5, 6, 7}},
-        {6, 3, 4, 3, 5, 2, {0, 1, 2, 3, 5, 6, 7, 8}},
-        {0, 2, 4, 3, 5, 2, {}},
-        {3, 0, 4, 3, 5, 2, {}},
-        {-1, 2, 4, 3, 5, 2, {}},
-    };
-    for (const traversal_case& c : cases) {
-        std::vector<PIXEL_YC> yc(12);
-        std::vector<std::uint32_t> rgb32(12);
-        for (int i = 0; i < 12; ++i) {
-            yc[i] = {short(4096), 0, 0};  // white
-            rgb32[i] = 0xFFFFFF;
-        }
-        std::vector<std::uint16_t> out565(10, 0x1234);
-        std::vector<PIXEL_YC> outyc(10, PIXEL_YC{-1, -1, -1});
-        yc_to_rgb565(yc.data(), out565.data(), c.width, c.height, c.src_width, c.src_height,
-                     c.dst_width, c.dst_height);
-        rgb32_to_yc(rgb32.data(), outyc.data(), c.width, c.height, c.src_width, c.src_height,
-                    c.dst_width, c.dst_height);
-        std::vector<int> written565, writtenyc;
-        for (int i = 0; i < 10; ++i) {
-            if (out565[i] != 0x1234) written565.push_back(i);
-            if (outyc[i].y != -1) writtenyc.push_back(i);
-        }
-        EXPECT_EQ(written565, c.converted) << c.width << "x" << c.height;
-        EXPECT_EQ(writtenyc, c.converted) << c.width << "x" << c.height;
-    }
-}
-
-TEST(yc_rgb_test, source_rows_are_read_with_their_own_length) {
-    // Source 4 wide: element 4 starts row 1; destination 5 wide.
-    std::vector<std::uint32_t> src = {0x000000, 0xFFFFFF, 0, 0, 0xFF0000, 0x0000FF, 0, 0};
-    std::vector<PIXEL_YC> dst(10, PIXEL_YC{-1, -1, -1});
-    rgb32_to_yc(src.data(), dst.data(), 2, 2, 4, 2, 5, 2);
-    EXPECT_EQ(dst[0].y, 45);
-    EXPECT_EQ(dst[1].y, 4141);
-    EXPECT_EQ(dst[5].y, 1270);
-    EXPECT_EQ(dst[6].y, 512);
-}
-
-}  // namespace
-
-namespace {
 
 // The conversion written out term by term, as the fast path must match it.
 PIXEL_YC rgb32_reference(std::uint32_t p) {

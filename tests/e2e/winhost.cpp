@@ -347,8 +347,8 @@ void check_repeated_requests(loaded_filter* f) {
     check(process(f, 4, &frame.info) == 1 && frame.info.w == 15 && frame.info.h == 12,
           "after a repeated request with the caption rewritten, mode 4 still enlarges 3x");
 
-    // Each request builds 512 KiB of tables: kept, 6000 of them would not fit
-    // the 2 GB of a 32-bit process.
+    // Each request rebuilds the name maps: 6000 of them must leave the
+    // address space of a 32-bit process as it was.
     for (int i = 0; i < 6000; ++i) f->get_filter_table();
     const SIZE_T probe_bytes = SIZE_T{256} << 20;
     void* probe = VirtualAlloc(nullptr, probe_bytes, MEM_RESERVE, PAGE_NOACCESS);
@@ -356,7 +356,7 @@ void check_repeated_requests(loaded_filter* f) {
     if (probe != nullptr) VirtualFree(probe, 0, MEM_RELEASE);
     small_frame hq(6, 5, 24, 20);
     check(process(f, 3, &hq.info) == 1 && exchanged(hq),
-          "after 6000 table requests the hq modes still have their tables");
+          "after 6000 table requests the hq modes still work");
 }
 
 // Reserves a host buffer of `cells` pixels, zeroed (black).
@@ -431,7 +431,7 @@ void check_exit(loaded_filter* f) {
     check(f->filter.func_exit(&f->filter) == 1, "func_exit returns 1");
     small_frame hq(6, 5, 24, 20);
     check(process(f, 3, &hq.info) == 1 && exchanged(hq) && hq.info.w == 12,
-          "after func_exit an hq frame still works: it reads no table");
+          "after func_exit an hq frame still works: the module holds nothing to release");
     small_frame plain(6, 5, 24, 20);
     check(process(f, 1, &plain.info) == 1 && exchanged(plain),
           "after func_exit a replication frame still works");
