@@ -17,11 +17,6 @@ namespace {
 
 constexpr PIXEL_YC SENTINEL = {-1234, 777, -777};
 
-void run_on_calling_thread(void* /*context*/, worker_job job, void* data) noexcept {
-    job(0, 1, data);
-}
-
-constexpr worker_runner CALLING_THREAD = {run_on_calling_thread, nullptr};
 
 struct band_frame {
     int w, h, max_w, max_h;
@@ -86,7 +81,7 @@ protected:
                                              const std::vector<PIXEL_YC>& src, yc_tolerances t) {
         std::vector<PIXEL_YC> dst(src.size(), SENTINEL);
         const frame_job job = {src.data(), dst.data(), clamped_geometry(f.w, f.h, f.max_w, f.max_h), t};
-        EXPECT_TRUE(run_frame(mode, job, CALLING_THREAD));
+        EXPECT_TRUE(run_frame(mode, job, calling_thread_runner()));
         return dst;
     }
 
