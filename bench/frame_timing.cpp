@@ -127,6 +127,16 @@ std::vector<std::string> sources_of(const std::vector<mode_timing>& set) {
     return sources;
 }
 
+// The head of a table: a column per source and title.
+void print_columns(std::ostream& out, const std::vector<std::string>& sources,
+                   const std::vector<std::string>& titles) {
+    for (const std::string& source : sources)
+        for (const std::string& title : titles) out << " | " << source << " " << title;
+    out << " |\n|---|";
+    for (std::size_t i = 0; i < sources.size() * titles.size(); ++i) out << "---:|";
+    out << "\n";
+}
+
 std::string mode_title(int mode) {
     static const char* const NAMES[] = {"2x", "scale2x", "hq2x", "3x", "scale3x",
                                         "hq3x", "4x", "scale4x", "hq4x"};
@@ -208,11 +218,7 @@ void print_timing_table(std::ostream& out, const std::vector<std::string>& title
     const std::vector<std::string> sources = sources_of(sets.front());
     out << "\nmedian of each frame's time / the limit's just before it (" << TIMED_FRAMES
         << "+ frames); limit rows: ns per output pixel\n\n|";
-    for (const std::string& source : sources)
-        for (const std::string& title : titles) out << " | " << source << " " << title;
-    out << " |\n|---|";
-    for (std::size_t i = 0; i < sources.size() * titles.size(); ++i) out << "---:|";
-    out << "\n";
+    print_columns(out, sources, titles);
     for (int row = 0; row < MODES + 3; ++row) {
         const bool limit_row = row % 4 == 0;
         const int mode = limit_row ? 3 * (row / 4) + 1 : row - row / 4;
@@ -235,11 +241,7 @@ void print_speedup_table(std::ostream& out, const std::vector<std::string>& titl
     const std::vector<std::string> sources = sources_of(builds.front());
     out << "\nspeed-up: median frame time at " << one << " worker over that at " << many
         << " workers\n\n|";
-    for (const std::string& source : sources)
-        for (const std::string& title : titles) out << " | " << source << " " << title;
-    out << " |\n|---|";
-    for (std::size_t i = 0; i < sources.size() * titles.size(); ++i) out << "---:|";
-    out << "\n";
+    print_columns(out, sources, titles);
     for (int mode = 1; mode <= MODES; ++mode) {
         out << "| " << mode_title(mode) << " |";
         for (const std::string& source : sources)
