@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int MODE_TRACK = 0;
+constexpr int WORKER_COUNTS[] = {1, MANY_WORKERS};
 
 std::size_t output_pixels(const bench_source& source, int n) {
     return static_cast<std::size_t>(n) * n * source.w * source.h;
@@ -50,10 +51,13 @@ void rewind_frame(standin_host& host, const bench_source& source) {
 }
 
 // A sequence's frames in turn, each placed in the host's buffer outside
-// the timed time; a still picture is placed once.
-void bench_mode(benchmark::State& state, const bench_source& source, int mode, int n) {
+// the timed time; a still picture is placed once. The host's pool runs
+// `workers` workers.
+void bench_mode(benchmark::State& state, const bench_source& source, int mode, int n,
+                int workers) {
     standin_host host;
     standin_load(host, GetFilterTable());
+    host.workers = workers;
     host.track[MODE_TRACK] = mode;
     standin_set_frame(host, source.w, source.h, n * source.w, n * source.h);
     place_picture(source, source.frames[0], host.buffer_a.data(), n * source.w);
@@ -87,7 +91,8 @@ void add_benchmark(ratio_table& table, const std::string& name, const table_plac
 }  // namespace
 
 // Rows by factor, in the order the table of modes first names each: the
-// factor's limit, then its modes.
+// factor's limit, then its modes at 1 and at MANY_WORKERS workers of the
+// stand-in host's pool.
 void register_benchmarks(ratio_table& table, const std::vector<bench_source>& sources) {
     for (const bench_source& source : sources) table.column_titles.push_back(source_title(source));
     std::vector<int> factors;
@@ -105,9 +110,17 @@ void register_benchmarks(ratio_table& table, const std::vector<bench_source>& so
             for (int mode = 1; mode <= static_cast<int>(modes().size()); ++mode) {
                 const mode_entry& entry = *find_mode(mode);
                 if (entry.factor != n) continue;
-                add_benchmark(table, std::string("mode/") + entry.name + suffix,
-                              {std::to_string(mode) + " " + entry.name, column, n},
-                              [&s, mode, n](benchmark::State& st) { bench_mode(st, s, mode, n); });
+                const std::string row = std::to_string(mode) + " " + entry.name;
+                for (const int workers : WORKER_COUNTS)
+                    add_benchmark(table, std::string("mode/") + entry.name + suffix + "/workers:" +
+                                             std::to_string(workers),
+                                  {workers_row(row, workers), column, n},
+                                  [&s, mode, n, workers](benchmark::State& st) {
+                                      bench_mode(st, s, mode, n, workers);
+                                  });
+                if (column == 0)
+                    table.speedups.emplace_back(workers_row(row, 1),
+                                                workers_row(row, MANY_WORKERS));
             }
         }
     }

@@ -4,8 +4,10 @@
 //       writes the benchmark sources (bench/sources.h) to the file.
 //   dotmag_frame_bench run FRAMES_FILE [TIMINGS_32 [MODES]]
 //       times every mode (or the MODES, as "2,8") on the file's frames in
-//       the stand-in host and prints the table; with the 32-bit host's
-//       timings (or "-" for none), both side by side.
+//       the stand-in host at 1 and 8 workers of its pool and prints the
+//       machine's cores and load, the table and the speed-ups; with the
+//       32-bit host's timings (or "-" for none), both side by side.
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "bench/sources.h"
 #include "host/module.h"
 #include "standin/standin_host.h"
+#include "standin/worker_pool.h"
 #include "tools/tool_error.h"
 
 namespace {
@@ -34,6 +37,37 @@ int write_frames(const std::string& path) {
     return 0;
 }
 
+void offer_standin_workers(int workers, void* context) {
+    static_cast<standin_host*>(context)->workers = workers;
+}
+
+BOOL process_on_standin(FILTER_PROC_INFO* info, void* context) {
+    return standin_process_record(*static_cast<standin_host*>(context), info);
+}
+
+// The machine as the run found it: its cores and the load from other jobs.
+void print_machine(std::ostream& out) {
+    std::ifstream loadavg("/proc/loadavg");
+    std::string one, five, fifteen;
+    loadavg >> one >> five >> fifteen;
+    out << "64-bit host: " << machine_cores() << " cores, load average " << one << " " << five
+        << " " << fifteen << "\n";
+}
+
+// The table of every build and worker count, then the speed-ups.
+void print_tables(const std::vector<std::string>& builds,
+                  const std::vector<std::vector<mode_timing>>& timings) {
+    std::vector<std::string> titles;
+    std::vector<std::vector<mode_timing>> sets;
+    for (const int workers : TIMED_WORKER_COUNTS)
+        for (std::size_t b = 0; b < builds.size(); ++b) {
+            titles.push_back(builds[b] + " " + std::to_string(workers) + "w");
+            sets.push_back(timings_at(timings[b], workers));
+        }
+    print_timing_table(std::cout, titles, sets);
+    print_speedup_table(std::cout, builds, timings);
+}
+
 int run(const std::string& frames_path, const std::string& timings_32,
         const std::vector<int>& modes) {
     std::vector<bench_source> sources;
@@ -50,12 +84,15 @@ int run(const std::string& frames_path, const std::string& timings_32,
     standin_load(host, GetFilterTable());
     // The time is the frame's work alone: no title is written.
     host.saving = true;
-    const std::vector<mode_timing> ours = time_modes(&host.filter, &host, sources, modes);
+    print_machine(std::cout);
+    const std::vector<mode_timing> ours =
+        time_modes(&host.filter, &host, sources, modes, {offer_standin_workers, process_on_standin, &host});
     standin_exit(host);
+    print_machine(std::cout);
     if (theirs.empty()) {
-        print_timing_table(std::cout, {"64-bit"}, {ours});
+        print_tables({"64-bit"}, {ours});
     } else {
-        print_timing_table(std::cout, {"32-bit", "64-bit"}, {theirs, ours});
+        print_tables({"32-bit", "64-bit"}, {theirs, ours});
     }
     for (const mode_timing& t : ours)
         if (t.failed) return 1;

@@ -67,13 +67,14 @@ double time_limit(const bench_source& s, const std::vector<PIXEL_YC>& frame, int
     return seconds_since(start);
 }
 
-mode_timing time_mode(FILTER* fp, void* editp, const bench_source& s, int mode) {
+mode_timing time_mode(FILTER* fp, void* editp, const timing_host& host, const bench_source& s,
+                      int mode, int workers) {
     const int n = factor_of(mode);
     const std::size_t cells = static_cast<std::size_t>(n) * n * s.w * s.h;
     std::vector<PIXEL_YC> edit(cells), temp(cells), limit(cells);
     const int count = std::max(TIMED_FRAMES, static_cast<int>(s.frames.size()));
     std::vector<double> limit_times, mode_times, ratios;
-    mode_timing t{source_title(s), mode, 0, 0, 0, 0, false};
+    mode_timing t{source_title(s), mode, workers, 0, 0, 0, 0, false};
     fp->track[0] = mode;
     for (int k = 0; k < count; ++k) {
         const std::vector<PIXEL_YC>& frame = s.frames[k % s.frames.size()];
@@ -90,7 +91,7 @@ mode_timing time_mode(FILTER* fp, void* editp, const bench_source& s, int mode) 
         info.max_h = n * s.h;
         info.editp = editp;
         const auto start = std::chrono::steady_clock::now();
-        const BOOL result = fp->func_proc(fp, &info);
+        const BOOL result = host.process(&info, host.context);
         const double mode_time = seconds_since(start);
         if (k == 0) t.output_hash = output_hash(result, info);
         t.failed = t.failed || result != 1;
@@ -111,10 +112,35 @@ std::string two_places(double v) {
 }
 
 const mode_timing* find_timing(const std::vector<mode_timing>& set, const std::string& source,
-                               int mode) {
+                               int mode, int workers = 0) {
     for (const mode_timing& t : set)
-        if (t.source == source && t.mode == mode) return &t;
+        if (t.source == source && t.mode == mode && (workers == 0 || t.workers == workers))
+            return &t;
     return nullptr;
+}
+
+std::vector<std::string> sources_of(const std::vector<mode_timing>& set) {
+    std::vector<std::string> sources;
+    for (const mode_timing& t : set)
+        if (std::find(sources.begin(), sources.end(), t.source) == sources.end())
+            sources.push_back(t.source);
+    return sources;
+}
+
+// The head of a table: a column per source and title.
+void print_columns(std::ostream& out, const std::vector<std::string>& sources,
+                   const std::vector<std::string>& titles) {
+    for (const std::string& source : sources)
+        for (const std::string& title : titles) out << " | " << source << " " << title;
+    out << " |\n|---|";
+    for (std::size_t i = 0; i < sources.size() * titles.size(); ++i) out << "---:|";
+    out << "\n";
+}
+
+std::string mode_title(int mode) {
+    static const char* const NAMES[] = {"2x", "scale2x", "hq2x", "3x", "scale3x",
+                                        "hq3x", "4x", "scale4x", "hq4x"};
+    return std::to_string(mode) + " " + NAMES[mode - 1];
 }
 
 // The cell of one set: the mode's ratio, or the limit's ns per pixel.
@@ -130,11 +156,22 @@ std::string cell_text(const mode_timing* t, const mode_timing* first, bool limit
 
 std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
                                     const std::vector<bench_source>& sources,
-                                    const std::vector<int>& modes) {
+                                    const std::vector<int>& modes, const timing_host& host) {
     std::vector<mode_timing> timings;
-    for (const bench_source& s : sources)
-        for (int mode : modes) timings.push_back(time_mode(fp, editp, s, mode));
+    for (const int count : TIMED_WORKER_COUNTS) {
+        host.offer_workers(count, host.context);
+        for (const bench_source& s : sources)
+            for (int mode : modes)
+                timings.push_back(time_mode(fp, editp, host, s, mode, count));
+    }
     return timings;
+}
+
+std::vector<mode_timing> timings_at(const std::vector<mode_timing>& timings, int workers) {
+    std::vector<mode_timing> at;
+    for (const mode_timing& t : timings)
+        if (t.workers == workers) at.push_back(t);
+    return at;
 }
 
 bool parse_modes(const std::string& text, std::vector<int>* modes) {
@@ -153,7 +190,7 @@ bool parse_modes(const std::string& text, std::vector<int>* modes) {
 
 void write_timings(std::ostream& out, const std::vector<mode_timing>& timings) {
     for (const mode_timing& t : timings)
-        out << t.source << '\t' << t.mode << '\t' << std::setprecision(6) << t.limit_ns_px << '\t'
+        out << t.source << '\t' << t.mode << '\t' << t.workers << '\t' << std::setprecision(6) << t.limit_ns_px << '\t'
             << t.mode_ns_px << '\t' << t.ratio << '\t' << std::hex << t.output_hash << std::dec
             << '\t' << (t.failed ? 1 : 0) << '\n';
 }
@@ -167,7 +204,7 @@ bool read_timings(const std::string& path, std::vector<mode_timing>* timings) {
         mode_timing t{};
         int failed = 0;
         if (!std::getline(fields, t.source, '\t') ||
-            !(fields >> t.mode >> t.limit_ns_px >> t.mode_ns_px >> t.ratio >> std::hex >>
+            !(fields >> t.mode >> t.workers >> t.limit_ns_px >> t.mode_ns_px >> t.ratio >> std::hex >>
               t.output_hash >> std::dec >> failed))
             return false;
         t.failed = failed != 0;
@@ -178,24 +215,15 @@ bool read_timings(const std::string& path, std::vector<mode_timing>* timings) {
 
 void print_timing_table(std::ostream& out, const std::vector<std::string>& titles,
                         const std::vector<std::vector<mode_timing>>& sets) {
-    static const char* const NAMES[] = {"2x", "scale2x", "hq2x", "3x", "scale3x",
-                                        "hq3x", "4x", "scale4x", "hq4x"};
-    std::vector<std::string> sources;
-    for (const mode_timing& t : sets.front())
-        if (std::find(sources.begin(), sources.end(), t.source) == sources.end())
-            sources.push_back(t.source);
+    const std::vector<std::string> sources = sources_of(sets.front());
     out << "\nmedian of each frame's time / the limit's just before it (" << TIMED_FRAMES
         << "+ frames); limit rows: ns per output pixel\n\n|";
-    for (const std::string& source : sources)
-        for (const std::string& title : titles) out << " | " << source << " " << title;
-    out << " |\n|---|";
-    for (std::size_t i = 0; i < sources.size() * titles.size(); ++i) out << "---:|";
-    out << "\n";
+    print_columns(out, sources, titles);
     for (int row = 0; row < MODES + 3; ++row) {
         const bool limit_row = row % 4 == 0;
         const int mode = limit_row ? 3 * (row / 4) + 1 : row - row / 4;
         out << "| " << (limit_row ? "limit " + std::to_string(factor_of(mode)) + "x"
-                                  : std::to_string(mode) + " " + NAMES[mode - 1])
+                                  : mode_title(mode))
             << " |";
         for (const std::string& source : sources) {
             const mode_timing* first = find_timing(sets.front(), source, mode);
@@ -205,4 +233,27 @@ void print_timing_table(std::ostream& out, const std::vector<std::string>& title
         out << "\n";
     }
     out << "\n* output differs from the " << titles.front() << " build's\n";
+}
+
+void print_speedup_table(std::ostream& out, const std::vector<std::string>& titles,
+                         const std::vector<std::vector<mode_timing>>& builds) {
+    const int one = TIMED_WORKER_COUNTS[0], many = std::end(TIMED_WORKER_COUNTS)[-1];
+    const std::vector<std::string> sources = sources_of(builds.front());
+    out << "\nspeed-up: median frame time at " << one << " worker over that at " << many
+        << " workers\n\n|";
+    print_columns(out, sources, titles);
+    for (int mode = 1; mode <= MODES; ++mode) {
+        out << "| " << mode_title(mode) << " |";
+        for (const std::string& source : sources)
+            for (const std::vector<mode_timing>& build : builds) {
+                const mode_timing* slow = find_timing(build, source, mode, one);
+                const mode_timing* fast = find_timing(build, source, mode, many);
+                out << " "
+                    << (slow && fast && !slow->failed && !fast->failed && fast->mode_ns_px > 0
+                            ? two_places(slow->mode_ns_px / fast->mode_ns_px)
+                            : "-")
+                    << " |";
+            }
+        out << "\n";
+    }
 }

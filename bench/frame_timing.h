@@ -16,19 +16,34 @@
 // is timed on each of them.
 constexpr int TIMED_FRAMES = 21;
 
-// One mode on one source: medians over the timed frames of the limit's and
+// The worker counts every mode is timed at: one, and the many of the
+// threads' targets.
+constexpr int TIMED_WORKER_COUNTS[] = {1, 8};
+
+// One mode on one source at a worker count: medians over the timed frames of the limit's and
 // the frame's time per output pixel and of each frame's time divided by the
 // limit's just before it, and a hash of the first frame's output.
 struct mode_timing {
     std::string source;
     int mode;
+    int workers;
     double limit_ns_px, mode_ns_px, ratio;
     std::uint64_t output_hash;
     bool failed;
 };
 
-// Each of `modes` (1..9) on every source through fp->func_proc (track 0 is the
-// mode; the other tracks stay as they are). For each frame: the caches are
+// What the timing asks of the host: to offer the module this many
+// workers, and to run fp->func_proc on a frame's record as it would;
+// `context` is the host's own.
+struct timing_host {
+    void (*offer_workers)(int workers, void* context);
+    BOOL (*process)(FILTER_PROC_INFO* info, void* context);
+    void* context;
+};
+
+// At each of TIMED_WORKER_COUNTS, each of `modes` (1..9) on every source
+// through the host's func_proc (track 0 of fp is the mode; the other tracks
+// stay as they are). For each frame: the caches are
 // flushed, the limit writes the enlarged frame (every row a copy of one
 // enlarged row that stays in the cache) into a buffer of its own and is
 // timed; the caches are flushed again, the picture is placed in the host's
@@ -36,7 +51,10 @@ struct mode_timing {
 // The buffers fit the enlarged picture; editp is handed to the callback.
 std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
                                     const std::vector<bench_source>& sources,
-                                    const std::vector<int>& modes);
+                                    const std::vector<int>& modes, const timing_host& host);
+
+// The timings at one worker count, in their order.
+std::vector<mode_timing> timings_at(const std::vector<mode_timing>& timings, int workers);
 
 // Modes from a list such as "2,8"; every mode for an empty text; false
 // when an entry is not a mode.
@@ -52,3 +70,8 @@ bool read_timings(const std::string& path, std::vector<mode_timing>* timings);
 // rows; cells whose outputs differ from the first set's are marked "≠".
 void print_timing_table(std::ostream& out, const std::vector<std::string>& titles,
                         const std::vector<std::vector<mode_timing>>& sets);
+
+// Per build (titled by `titles`), the speed-up of its many workers over
+// one: the median frame time at 1 worker over that at the most workers.
+void print_speedup_table(std::ostream& out, const std::vector<std::string>& titles,
+                         const std::vector<std::vector<mode_timing>>& builds);

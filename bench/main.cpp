@@ -9,6 +9,7 @@
 #include "bench/benchmarks.h"
 #include "bench/ratio_table.h"
 #include "bench/sources.h"
+#include "standin/worker_pool.h"
 #include "testdata/game_frames.h"
 #include "tools/tool_error.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ratio_table table;
+    table.cores = machine_cores();
     register_benchmarks(table, sources);
     table_reporter reporter(table);
     benchmark::RunSpecifiedBenchmarks(&reporter);

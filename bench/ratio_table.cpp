@@ -26,9 +26,33 @@ bool row_has_cells(const ratio_table& table, const std::string& row) {
     return false;
 }
 
+// Per pair, the first row's time over the second's, per source.
+void print_speedups(std::ostream& out, const ratio_table& table) {
+    if (table.speedups.empty()) return;
+    out << "\nspeed-up: the time of the first row over that of the second\n\n| |";
+    for (const std::string& title : table.column_titles) out << " " << title << " |";
+    out << "\n|---|";
+    for (std::size_t i = 0; i < table.column_titles.size(); ++i) out << "---:|";
+    out << "\n";
+    for (const auto& [one, many] : table.speedups) {
+        if (!row_has_cells(table, one) || !row_has_cells(table, many)) continue;
+        out << "| " << one << " / " << many << " |";
+        for (int column = 0; column < static_cast<int>(table.column_titles.size()); ++column) {
+            const double* slow = find_cell(table, one, column);
+            const double* fast = find_cell(table, many, column);
+            out << " " << (slow && fast && *fast > 0 ? format_number(*slow / *fast) : "-") << " |";
+        }
+        out << "\n";
+    }
+}
+
 }  // namespace
 
 std::string limit_row(int factor) { return "limit " + std::to_string(factor) + "x"; }
+
+std::string workers_row(const std::string& mode_row, int workers) {
+    return mode_row + ", " + std::to_string(workers) + (workers == 1 ? " worker" : " workers");
+}
 
 void place_benchmark(ratio_table& table, const std::string& benchmark_name,
                      const table_place& place) {
@@ -37,6 +61,7 @@ void place_benchmark(ratio_table& table, const std::string& benchmark_name,
 }
 
 void print_ratio_table(std::ostream& out, const ratio_table& table) {
+    out << "\n" << table.cores << " cores\n";
     out << "\nns per output pixel (median where repeated) and ratio to the limit of the same"
            " factor and source\n\n| |";
     for (const std::string& title : table.column_titles) out << " " << title << " ns/px | ratio |";
@@ -57,6 +82,7 @@ void print_ratio_table(std::ostream& out, const ratio_table& table) {
         }
         out << "\n";
     }
+    print_speedups(out, table);
 }
 
 table_reporter::table_reporter(ratio_table& table)

@@ -27,16 +27,22 @@ struct ratio_table {
     std::map<std::string, int> row_factor;     // by row
     std::map<std::string, table_place> places;  // by benchmark name
     std::map<std::pair<std::string, int>, double> ns_per_px;  // by row and column
+    std::vector<std::pair<std::string, std::string>> speedups;  // rows: one worker, many
+    int cores = 0;                                             // the machine's, as reported
 };
 
 // The row that holds the limit for a factor.
 std::string limit_row(int factor);
 
+// The row of a mode's runs with this many workers: "9 hq4x, 8 workers".
+std::string workers_row(const std::string& mode_row, int workers);
+
 void place_benchmark(ratio_table& table, const std::string& benchmark_name,
                      const table_place& place);
 
-// Prints the table in Markdown, leaving out rows of which nothing ran;
-// cells of benchmarks that did not run are "-".
+// Prints the machine's cores and the table in Markdown, leaving out rows of
+// which nothing ran, then each pair of the speed-ups: the time of the first
+// row over that of the second; cells of benchmarks that did not run are "-".
 void print_ratio_table(std::ostream& out, const ratio_table& table);
 
 // The console report as usual, while filling the table with each

@@ -97,17 +97,69 @@ row_band worker_band(int rows, int factor, int worker, int workers) {
     return {edge(worker), edge(worker + 1)};
 }
 
-bool run_frame(const mode_entry& mode, const frame_job& job, int workers) {
+namespace {
+
+// Worker 0 records how many workers the runner has.
+void count_workers(int worker, int workers, void* data) noexcept {
+    if (worker == 0) *static_cast<int*>(data) = workers;
+}
+
+// One pass on the workers. With as many workers as the memory was taken for
+// (beyond MAX_WORKERS the extra ones do nothing), each renders its band
+// with its own memory; as worker 0 of 1, the whole pass. Any other count
+// renders nothing: the pass then runs whole after the call.
+struct pass_share {
+    const kernel_pass* kernel;
+    frame_pass pass;
+    int rows;
+    const frame_memory* memory;
+    bool rendered[MAX_WORKERS];  // by band
+    bool whole;
+};
+
+void render_band(const pass_share& share, int band, int bands) {
+    share.kernel->render(share.pass, worker_band(share.rows, share.kernel->factor, band, bands),
+                         share.memory->worker[band]);
+}
+
+void render_share(int worker, int workers, void* data) noexcept {
+    auto* share = static_cast<pass_share*>(data);
+    const int bands = std::min(workers, MAX_WORKERS);
+    if (bands == share->memory->workers) {
+        if (worker >= bands) return;
+        render_band(*share, worker, bands);
+        share->rendered[worker] = true;
+    } else if (workers == 1) {
+        render_band(*share, 0, 1);
+        share->whole = true;
+    }
+}
+
+bool every_band_rendered(const pass_share& share) {
+    if (share.whole) return true;
+    for (int k = 0; k < share.memory->workers; ++k)
+        if (!share.rendered[k]) return false;
+    return true;
+}
+
+void run_pass(const frame_kernel& kernel, int index, const frame_job& job,
+              const frame_memory& memory, const worker_runner& runner) {
+    pass_share share{&kernel.passes[index], pass_of(kernel, index, job, memory), 0, &memory, {},
+                     false};
+    share.rows = pass_rows(kernel, index, share.pass);
+    runner.run(runner.context, render_share, &share);
+    if (!every_band_rendered(share)) render_band(share, 0, 1);
+}
+
+}  // namespace
+
+bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner) {
     const frame_kernel& kernel = *mode.kernel;
+    int workers = 1;
+    runner.run(runner.context, count_workers, &workers);
     frame_memory memory;
     if (!acquire_frame_memory(kernel, job.g, workers, false, &memory)) return false;
-    for (int i = 0; i < kernel.pass_count; ++i) {
-        const frame_pass pass = pass_of(kernel, i, job, memory);
-        const int rows = pass_rows(kernel, i, pass);
-        for (int k = 0; k < memory.workers; ++k)
-            kernel.passes[i].render(pass, worker_band(rows, kernel.passes[i].factor, k, memory.workers),
-                                    memory.worker[k]);
-    }
+    for (int i = 0; i < kernel.pass_count; ++i) run_pass(kernel, i, job, memory, runner);
     release_frame_memory(&memory);
     return true;
 }

@@ -1,12 +1,14 @@
-// Runs a mode's kernel over a frame: the working memory of the frame and
-// of each worker is taken before any band runs, then each pass renders its
-// output rows band by band, every worker its own band with its own memory,
-// and a pass starts only once the pass before has finished all its bands.
+// Runs a mode's kernel over a frame on the workers the binding offers: the
+// working memory of the frame and of each worker is taken before any band
+// runs, then each pass renders its output rows band by band, every worker
+// its own band with its own memory, and a pass starts only once the pass
+// before has finished all its bands.
 #pragma once
 
 #include <cstddef>
 
 #include "engine/modes.h"
+#include "engine/worker_runner.h"
 #include "frame/kernel.h"
 
 // The frame's source, destination and clamped geometry, and the tolerances
@@ -46,9 +48,13 @@ int pass_rows(const frame_kernel& kernel, int index, const frame_pass& pass);
 // rows split as evenly as whole block rows allow.
 row_band worker_band(int rows, int factor, int worker, int workers);
 
-// The whole frame by `workers` workers, one after another; false, with
+// The whole frame on the runner's workers: one run counts them, memory is
+// taken for that many (at most MAX_WORKERS), then each pass is one run, its
+// return the barrier before the next. A pass whose run did not render
+// every band (another count of workers, a failure) is rendered whole on
+// the calling thread; the output is the same at every count. False, with
 // nothing written, when the memory could not be had.
-bool run_frame(const mode_entry& mode, const frame_job& job, int workers);
+bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner);
 
 // The picture copied unchanged into the destination: the frame of a mode
 // that names no kernel.

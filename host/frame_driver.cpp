@@ -22,25 +22,6 @@ frame_geometry read_geometry(const FILTER_PROC_INFO* fpip) {
     return clamped_geometry(fpip->w, fpip->h, fpip->max_w, fpip->max_h);
 }
 
-// The frame on the host's first worker; the others return at once.
-struct first_worker_frame {
-    const mode_entry* mode;
-    const frame_job* job;
-    bool done;  // stays false when no first worker ran
-};
-
-void render_on_first_worker(int worker, int /*workers*/, void* data) noexcept {
-    auto* frame = static_cast<first_worker_frame*>(data);
-    if (worker == 0) frame->done = run_frame(*frame->mode, *frame->job, 1);
-}
-
-bool run_on_first_worker(exec_multi_thread_func_fn service, const mode_entry& mode,
-                         const frame_job& job) {
-    first_worker_frame frame{&mode, &job, false};
-    run_on_workers(service, render_on_first_worker, &frame);
-    return frame.done;
-}
-
 // A mode that names no kernel (a failed lookup of the mode track) leaves
 // the picture as it is; otherwise the picture is enlarged and cut at the
 // capacity. False, with nothing written, when the mode's working memory
@@ -52,7 +33,7 @@ bool render(exec_multi_thread_func_fn service, int mode_number, const frame_job&
         pass_picture_through(job.src, job.dst, job.g);
         return true;
     }
-    if (!run_on_first_worker(service, *mode, job)) return false;
+    if (!run_frame(*mode, job, host_worker_runner(&service))) return false;
     const frame_geometry out = enlarged_geometry(job.g, mode->factor);
     fpip->w = out.w;
     fpip->h = out.h;

@@ -13,6 +13,10 @@ void run_share(int thread_id, int thread_num, void* param1, void* /*param2*/) no
     call->job(thread_id, thread_num, call->data);
 }
 
+void run_on_service(void* context, worker_job job, void* data) noexcept {
+    run_on_workers(*static_cast<const exec_multi_thread_func_fn*>(context), job, data);
+}
+
 }  // namespace
 
 exec_multi_thread_func_fn find_thread_service(const FILTER* fp, void* editp) {
@@ -28,4 +32,8 @@ void run_on_workers(exec_multi_thread_func_fn service, worker_job job, void* dat
     worker_call call{job, data};
     if (service != nullptr && service(run_share, &call, nullptr)) return;
     job(0, 1, data);
+}
+
+worker_runner host_worker_runner(exec_multi_thread_func_fn* service) {
+    return {run_on_service, service};
 }

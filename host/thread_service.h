@@ -3,6 +3,7 @@
 // creates no thread and locks nothing; a job only reads module-wide state.
 #pragma once
 
+#include "engine/worker_runner.h"
 #include "host/filter_api.h"
 
 // The first build of the host version the module supports, 1.10 (which
@@ -15,13 +16,12 @@ constexpr int FIRST_THREAD_SERVICE_BUILD = 11000;
 // then runs on the calling thread.
 exec_multi_thread_func_fn find_thread_service(const FILTER* fp, void* editp);
 
-// One worker's share: worker runs from 0 to workers - 1, each once per run.
-// A job must be safe to run again from the start: when the service reports
-// failure after having run some workers, the whole job runs again.
-typedef void (*worker_job)(int worker, int workers, void* data) noexcept;
-
 // Runs the job on the service's workers and returns when all have
 // returned; on the calling thread as the one worker (0 of 1) when the
 // service is null or reports failure. Calls with an invalid share
 // (thread_num < 1, thread_id outside 0..thread_num-1) are ignored.
 void run_on_workers(exec_multi_thread_func_fn service, worker_job job, void* data) noexcept;
+
+// The engine's way to the service: run_on_workers on *service, which must
+// outlive the runner's use.
+worker_runner host_worker_runner(exec_multi_thread_func_fn* service);

@@ -126,10 +126,12 @@ PIXEL_YC& standin_pixel(standin_host& host, int x, int y) {
     return host.info.ycp_edit[static_cast<std::size_t>(y) * host.info.max_w + x];
 }
 
-BOOL standin_process(standin_host& host) {
+BOOL standin_process(standin_host& host) { return standin_process_record(host, &host.info); }
+
+BOOL standin_process_record(standin_host& host, FILTER_PROC_INFO* info) {
     standin_host* const outer = t_processing;
     t_processing = &host;
-    const BOOL result = host.filter.func_proc(&host.filter, &host.info);
+    const BOOL result = host.filter.func_proc(&host.filter, info);
     t_processing = outer;
     return result;
 }

@@ -63,5 +63,8 @@ PIXEL_YC& standin_pixel(standin_host& host, int x, int y);
 // only within this call (no other host callback needs workers); at any
 // other time it reports FALSE.
 BOOL standin_process(standin_host& host);
+// The same on a record of the caller's (its own buffers and sizes; editp
+// should be the host).
+BOOL standin_process_record(standin_host& host, FILTER_PROC_INFO* info);
 BOOL standin_update(standin_host& host, int status = 0);
 BOOL standin_exit(standin_host& host);

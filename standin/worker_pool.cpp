@@ -1,13 +1,27 @@
 #include "standin/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
+
+// How long a thread watches for the next job (or the caller for the last
+// share's end) before it sleeps, giving way to other threads meanwhile.
+constexpr std::chrono::microseconds WATCH_TIME{200};
+
+template <typename Done>
+void watch_briefly(Done done) {
+    const auto end = std::chrono::steady_clock::now() + WATCH_TIME;
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+}
 
 void serve(worker_pool* pool, int id) {
     std::unique_lock<std::mutex> hold(pool->lock);
     std::uint64_t seen = 0;  // a job handed out before this thread first waits is still run
     for (;;) {
+        hold.unlock();
+        watch_briefly([&] { return pool->generation.load() != seen; });
+        hold.lock();
         pool->wake.wait(hold, [&] { return pool->stopping || pool->generation != seen; });
         if (pool->stopping) return;
         seen = pool->generation;
@@ -51,6 +65,7 @@ bool pool_run(worker_pool& pool, MULTI_THREAD_FUNC func, void* param1, void* par
     }
     pool.wake.notify_all();
     func(pool.workers - 1, pool.workers, param1, param2);
+    watch_briefly([&] { return pool.pending.load() == 0; });
     {
         std::unique_lock<std::mutex> hold(pool.lock);
         pool.finished.wait(hold, [&] { return pool.pending == 0; });

@@ -1,6 +1,8 @@
 // The stand-in host's worker threads for exec_multi_thread_func: a fixed
 // set of threads that run one job at a time, the calling thread taking the
-// last share.
+// last share. A thread that has finished a job watches for the next one a
+// short while before it sleeps: a frame's calls follow each other closely,
+// and waking a sleeping thread on a busy machine can take milliseconds.
 #pragma once
 
 #include <atomic>
@@ -20,8 +22,8 @@ struct worker_pool {
     MULTI_THREAD_FUNC func = nullptr;
     void* param1 = nullptr;
     void* param2 = nullptr;
-    std::uint64_t generation = 0;  // one more for every job handed out
-    int pending = 0;               // threads still running the current job
+    std::atomic<std::uint64_t> generation{0};  // one more for every job handed out
+    std::atomic<int> pending{0};               // threads still running the current job
     bool stopping = false;
     std::atomic<bool> running{false};
 

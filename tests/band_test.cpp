@@ -17,6 +17,7 @@ namespace {
 
 constexpr PIXEL_YC SENTINEL = {-1234, 777, -777};
 
+
 struct band_frame {
     int w, h, max_w, max_h;
 };
@@ -80,7 +81,7 @@ protected:
                                              const std::vector<PIXEL_YC>& src, yc_tolerances t) {
         std::vector<PIXEL_YC> dst(src.size(), SENTINEL);
         const frame_job job = {src.data(), dst.data(), clamped_geometry(f.w, f.h, f.max_w, f.max_h), t};
-        EXPECT_TRUE(run_frame(mode, job, 1));
+        EXPECT_TRUE(run_frame(mode, job, calling_thread_runner()));
         return dst;
     }
 
@@ -157,6 +158,106 @@ TEST_F(band_test, the_frame_split_among_workers_is_the_frame_of_one) {
                 return bands;
             });
             EXPECT_EQ(split, whole) << mode.name << ", " << workers << " workers";
+        }
+    }
+}
+
+// Workers as a host might give them, one share at a time: a count for each
+// run in turn (the last repeated), shares in reverse order, a share left
+// out, a failure reported after the shares ran.
+struct scripted_workers {
+    const char* name;
+    std::vector<int> counts;
+    bool reverse = false;
+    int left_out = -1;  // a share never run
+    bool fails = false;
+    int runs = 0;
+    const std::vector<PIXEL_YC>* watched = nullptr;  // cells changed by each share go in `written`
+    std::vector<std::size_t> written = {};
+};
+
+std::size_t cells_changed(const std::vector<PIXEL_YC>& before, const std::vector<PIXEL_YC>& after) {
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] == after[i] ? 0 : 1;
+    return changed;
+}
+
+void run_scripted(void* context, worker_job job, void* data) noexcept {
+    auto* w = static_cast<scripted_workers*>(context);
+    const int workers = w->counts[std::min<std::size_t>(w->runs++, w->counts.size() - 1)];
+    for (int k = 0; k < workers; ++k) {
+        const int worker = w->reverse ? workers - 1 - k : k;
+        if (worker == w->left_out) continue;
+        if (w->watched == nullptr) {
+            job(worker, workers, data);
+            continue;
+        }
+        const std::vector<PIXEL_YC> before = *w->watched;
+        job(worker, workers, data);
+        w->written.push_back(cells_changed(before, *w->watched));
+    }
+    if (w->fails) job(0, 1, data);
+}
+
+// Every count the engine may be given, a change of count between the runs
+// and shares that never ran give the frame of one worker, with the memory
+// all given back.
+TEST_F(band_test, the_frame_on_any_workers_is_the_frame_of_one) {
+    const band_frame frames[] = {{53, 29, 160, 100}, {5, 3, 15, 9}, {1, 1, 5, 5}};
+    std::mt19937 random(11);
+    const yc_tolerances t = {256, 256, 256};
+    for (const band_frame& f : frames) {
+        const std::vector<PIXEL_YC> src = picture_of(f, random);
+        for (const mode_entry& mode : modes()) {
+            const std::vector<PIXEL_YC> whole = whole_frame(mode, f, src, t);
+            scripted_workers hosts[] = {
+                {"2 workers", {2}},
+                {"7 workers in reverse", {7}, true},
+                {"more workers than MAX_WORKERS", {MAX_WORKERS + 9}},
+                {"3 counted, then 5", {3, 5}},
+                {"8 counted, then 1", {8, 1}},
+                {"4 counted, then 4 and 2", {4, 4, 2}},
+                {"a share left out", {6}, false, 2},
+                {"a failure after every share", {3}, false, -1, true},
+            };
+            for (scripted_workers& host : hosts) {
+                std::vector<PIXEL_YC> dst(src.size(), SENTINEL);
+                const frame_job job = {src.data(), dst.data(),
+                                       clamped_geometry(f.w, f.h, f.max_w, f.max_h), t};
+                const int live = fake_live_allocations();
+                EXPECT_TRUE(run_frame(mode, job, {run_scripted, &host}));
+                EXPECT_EQ(dst, whole) << mode.name << " " << f.w << "x" << f.h << ", " << host.name;
+                EXPECT_EQ(host.runs, 1 + mode.kernel->pass_count) << mode.name << ", " << host.name;
+                EXPECT_EQ(fake_live_allocations(), live) << mode.name << ", " << host.name;
+            }
+        }
+    }
+}
+
+// Each worker of the last pass writes its own part of the picture, and
+// together they write every cell of it once: the workers render the frame.
+TEST_F(band_test, every_worker_writes_its_own_band) {
+    const band_frame f = {53, 29, 160, 100};
+    std::mt19937 random(5);
+    const std::vector<PIXEL_YC> src = picture_of(f, random);
+    for (const mode_entry& mode : modes()) {
+        const frame_geometry out = enlarged_geometry(clamped_geometry(f.w, f.h, f.max_w, f.max_h),
+                                                     mode.factor);
+        for (const int workers : {2, 3, 8}) {
+            std::vector<PIXEL_YC> dst(src.size(), SENTINEL);
+            scripted_workers host{"", {workers}};
+            host.watched = &dst;
+            const frame_job job = {src.data(), dst.data(),
+                                   clamped_geometry(f.w, f.h, f.max_w, f.max_h), {256, 256, 256}};
+            EXPECT_TRUE(run_frame(mode, job, {run_scripted, &host}));
+            const std::vector<std::size_t> last(host.written.end() - workers, host.written.end());
+            std::size_t total = 0;
+            for (const std::size_t cells : last) {
+                EXPECT_GT(cells, 0U) << mode.name << ", " << workers << " workers";
+                total += cells;
+            }
+            EXPECT_EQ(total, static_cast<std::size_t>(out.w) * out.h)
+                << mode.name << ", " << workers << " workers";
         }
     }
 }

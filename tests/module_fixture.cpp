@@ -21,3 +21,13 @@ bool operator==(const PIXEL_YC& a, const PIXEL_YC& b) {
 std::ostream& operator<<(std::ostream& os, const PIXEL_YC& p) {
     return os << "{" << p.y << ", " << p.cb << ", " << p.cr << "}";
 }
+
+namespace {
+
+void run_on_calling_thread(void* /*context*/, worker_job job, void* data) noexcept {
+    job(0, 1, data);
+}
+
+}  // namespace
+
+worker_runner calling_thread_runner() { return {run_on_calling_thread, nullptr}; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/worker_runner.h"
 #include "host/module.h"
 #include "platform/fake_platform.h"
 #include "standin/standin_host.h"
@@ -27,3 +28,7 @@ protected:
 
 bool operator==(const PIXEL_YC& a, const PIXEL_YC& b);
 std::ostream& operator<<(std::ostream& os, const PIXEL_YC& p);
+
+// The engine's workers as on a host without the service: the calling
+// thread, as worker 0 of 1.
+worker_runner calling_thread_runner();

@@ -2,9 +2,11 @@
 // that must not be asked for them: the same output everywhere, and only
 // the services the module may call.
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/modes.h"
 #include "platform/fake_platform.h"
 #include "tests/module_fixture.h"
 
@@ -99,6 +101,9 @@ TEST_F(threaded_frames_test, every_host_gives_the_same_frames_and_is_asked_only_
     for (int mode = 1; mode <= 9; ++mode)
         for (const frame_size& s : SIZES) expected.push_back(run(mode, s));
     const int frames = static_cast<int>(expected.size());
+    int runs = 0;  // of the workers: one to count them, one a pass
+    for (int mode = 1; mode <= 9; ++mode)
+        runs += (1 + find_mode(mode)->kernel->pass_count) * static_cast<int>(std::size(SIZES));
 
     for (const host_offer& o : OFFERS) {
         standin_load(host, GetFilterTable());  // counts from zero
@@ -115,7 +120,7 @@ TEST_F(threaded_frames_test, every_host_gives_the_same_frames_and_is_asked_only_
                 ++i;
             }
         EXPECT_EQ(host.calls.get_sys_info, frames) << o.name;
-        EXPECT_EQ(host.calls.exec_multi_thread_func, o.threads_served ? frames : 0) << o.name;
+        EXPECT_EQ(host.calls.exec_multi_thread_func, o.threads_served ? runs : 0) << o.name;
         EXPECT_EQ(host.calls.is_saving, frames) << o.name;
         EXPECT_EQ(host.calls.filter_window_update, 0) << o.name;
     }
@@ -127,7 +132,7 @@ TEST_F(threaded_frames_test, a_host_without_get_sys_info_is_never_asked_for_work
     EXPECT_EQ(host.calls.exec_multi_thread_func, 0);
 }
 
-TEST_F(threaded_frames_test, an_allocation_that_fails_on_a_worker_fails_the_frame_untouched) {
+TEST_F(threaded_frames_test, an_allocation_that_fails_fails_the_frame_untouched) {
     host.workers = 8;
     for (const int mode : {8, 9}) {
         set_mode(mode);

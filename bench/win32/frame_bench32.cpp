@@ -1,6 +1,7 @@
 // The per-frame benchmark of the shipped module: a 32-bit Windows host
 // (run under Wine) that loads dotmag.auf as the e2e test host does and
-// times every mode on the frames that the portable benchmark wrote.
+// times every mode on the frames that the portable benchmark wrote, at 1
+// and 8 of its worker threads.
 // Usage: frame_bench32 PLUGIN_FOLDER FRAMES_FILE TIMINGS_FILE [MODES]
 // (MODES as "2,8"; every mode when left out).
 #include <windows.h>
@@ -12,6 +13,22 @@
 #include "bench/frame_file.h"
 #include "bench/frame_timing.h"
 #include "tests/e2e/winhost_support.h"
+
+namespace {
+
+// The editor's services as the test host offers them, with this many
+// worker threads.
+void offer_workers(int workers, void* context) {
+    set_services(static_cast<loaded_filter*>(context),
+                 service_offer{"timed", workers, CURRENT_HOST_BUILD, true, false});
+}
+
+BOOL process_in_filter(FILTER_PROC_INFO* info, void* context) {
+    FILTER* fp = &static_cast<loaded_filter*>(context)->filter;
+    return fp->func_proc(fp, info);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> modes;
@@ -32,7 +49,12 @@ int main(int argc, char** argv) {
     }
     // The time is the frame's work alone: no title is written.
     g_host.saving = true;
-    const std::vector<mode_timing> timings = time_modes(&filter.filter, nullptr, sources, modes);
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    std::printf("32-bit host: %lu processors\n",
+                static_cast<unsigned long>(system.dwNumberOfProcessors));
+    const std::vector<mode_timing> timings =
+        time_modes(&filter.filter, nullptr, sources, modes, {offer_workers, process_in_filter, &filter});
     filter.filter.func_exit(&filter.filter);
     unload_module(&filter);
     std::ofstream out(argv[3]);

@@ -7,6 +7,7 @@
 // the pictures of the golden frames.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -168,8 +169,14 @@ constexpr service_offer OFFERS[] = {
     {"no get_sys_info", 8, CURRENT_HOST_BUILD, false, true},
 };
 
+// The module's calls of exec_multi_thread_func in a frame: one that counts
+// the workers, then one a pass (Scale4x, mode 8, has two).
+LONG service_runs_of(int mode) { return mode == 8 ? 3 : 2; }
+
 void check_frames_on_every_host(loaded_filter* f, const char* reference_file) {
     const LONG frames = static_cast<LONG>(frame_cases().size());
+    LONG runs = 0;
+    for (const frame_case& c : frame_cases()) runs += service_runs_of(c.mode);
     for (const service_offer& offer : OFFERS) {
         set_services(f, offer);
         forget_service_calls();
@@ -180,15 +187,55 @@ void check_frames_on_every_host(loaded_filter* f, const char* reference_file) {
         check(calls.get_sys_info == (offer.has_sys_info ? frames : 0),
               "%s: get_sys_info %s (%ld calls)", offer.name,
               offer.has_sys_info ? "once a frame" : "not offered", calls.get_sys_info);
-        check(calls.exec_multi_thread_func == (served ? frames : 0) && calls.forbidden == 0,
+        check(calls.exec_multi_thread_func == (served ? runs : 0) && calls.forbidden == 0,
               "%s: exec_multi_thread_func %s (%ld calls, %ld where forbidden)", offer.name,
-              served ? "once a frame" : "never called", calls.exec_multi_thread_func,
-              calls.forbidden);
+              served ? "once to count the workers and once a pass" : "never called",
+              calls.exec_multi_thread_func, calls.forbidden);
+        if (served)
+            check(calls.fewest_threads == offer.workers,
+                  "%s: every call's shares ran on %d distinct threads (fewest %ld)", offer.name,
+                  offer.workers, calls.fewest_threads);
         check(g_host.saving_queries - saving_queries == frames && calls.other == 0,
               "%s: is_saving once a frame and no other service (%ld others, last slot %ld)",
               offer.name, calls.other, calls.other_slot);
     }
     set_services(f, OFFERS[2]);
+}
+
+// With the shares of each call run one after another, each on its own
+// thread, every worker of a frame's last pass writes its own part of the
+// picture and together they write all of it: the bands run on the host's
+// threads.
+void check_bands_on_threads(loaded_filter* f) {
+    constexpr int workers = 8;
+    set_services(f, service_offer{"8 workers in turn", workers, CURRENT_HOST_BUILD, true, false});
+    for (int mode = 1; mode <= 9; ++mode) {
+        small_frame frame(37, 29, 150, 120);
+        for (std::size_t i = 0; i < frame.edit.size(); ++i)
+            frame.edit[i] = PIXEL_YC{static_cast<short>(i * 37 % 4096 / 512 * 512), 0, 0};
+        for (PIXEL_YC& cell : frame.temp) cell = PIXEL_YC{-1234, 777, -777};
+        watch_shares(frame.temp.data(), frame.temp.size());
+        const BOOL result = process(f, mode, &frame.info);
+        const std::vector<share_writes> writes = last_share_writes();
+        watch_shares(nullptr, 0);
+        std::size_t total = 0, fewest = SIZE_MAX;
+        std::vector<DWORD> threads;
+        for (const share_writes& w : writes) {
+            total += w.cells_changed;
+            if (w.cells_changed < fewest) fewest = w.cells_changed;
+            bool seen = false;
+            for (DWORD t : threads) seen = seen || t == w.thread_id;
+            if (!seen) threads.push_back(w.thread_id);
+        }
+        const std::size_t picture = static_cast<std::size_t>(frame.info.w) * frame.info.h;
+        check(result == 1 && writes.size() == workers && threads.size() == workers &&
+                  fewest > 0 && total == picture,
+              "mode %d at %d workers: each of %d threads wrote its band of the last pass "
+              "(fewest %d cells, %d of %d in all)",
+              mode, workers, static_cast<int>(threads.size()),
+              static_cast<int>(fewest == SIZE_MAX ? 0 : fewest), static_cast<int>(total),
+              static_cast<int>(picture));
+    }
 }
 
 // Every golden case whose picture the file holds gives the recorded hash;
@@ -441,6 +488,8 @@ int main(int argc, char** argv) {
         check_captions_on_screen(&filter.filter);
         check(filter.get_filter_table() == filter.table, "GetFilterTable returns the same table");
         check_frames_on_every_host(&filter, argv[3]);
+        check_bands_on_threads(&filter);
+        set_services(&filter, OFFERS[2]);
         check_golden_frames(&filter, argv[4]);
         check_title(&filter, window);
         check_unknown_mode(&filter);

@@ -42,42 +42,182 @@ BOOL host_get_sys_info(void* /*editp*/, SYS_INFO* sip) {
     return TRUE;
 }
 
-struct share {
-    MULTI_THREAD_FUNC func;
-    int thread_id, thread_num;
-    void* param1;
-    void* param2;
+// The host's worker threads, started as a host starts them, once. A job is
+// published under a generation count (odd while it is being written); each
+// thread runs its share of every job that counts it and watches a short
+// while for the next one before it sleeps on its go event, as a host's
+// threads would, so that the closely following calls of one frame are not
+// each slowed by waking threads through the Wine server.
+struct worker_thread {
+    HANDLE go;
+    volatile LONG sleeping;  // set by the thread before it waits on go
+    DWORD thread_id;         // of the thread that ran its last share
 };
 
-DWORD WINAPI run_share(void* data) {
-    const share* s = static_cast<const share*>(data);
-    s->func(s->thread_id, s->thread_num, s->param1, s->param2);
-    return 0;
+worker_thread g_threads[MAXIMUM_WAIT_OBJECTS];
+int g_started = 0;
+
+struct current_job {
+    MULTI_THREAD_FUNC func;
+    int workers;
+    int only;  // the one share to run, or -1 for all
+    void* param1;
+    void* param2;
+} g_job{};
+
+volatile LONG g_generation = 0;
+volatile LONG g_pending = 0;  // shares of the current job still running
+volatile LONG g_caller_sleeping = 0;
+HANDLE g_all_done = nullptr;
+
+const PIXEL_YC* g_watched = nullptr;
+std::size_t g_watched_cells = 0;
+std::vector<share_writes> g_last_writes;
+
+constexpr double WATCH_SECONDS = 200e-6;
+
+template <typename Done>
+void watch_briefly(Done done) {
+    LARGE_INTEGER frequency, now, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&end);
+    end.QuadPart += static_cast<LONGLONG>(static_cast<double>(frequency.QuadPart) * WATCH_SECONDS);
+    do {
+        if (done()) return;
+        SwitchToThread();
+        QueryPerformanceCounter(&now);
+    } while (now.QuadPart < end.QuadPart);
 }
 
-void wait_and_close(const std::vector<HANDLE>& threads) {
-    if (threads.empty()) return;
-    WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
-    for (HANDLE thread : threads) CloseHandle(thread);
+bool job_after(LONG seen) {
+    const LONG generation = g_generation;
+    return generation != seen && (generation & 1) == 0;
 }
 
-// One Windows thread per worker; the caller only waits.
+// Returns once a job after `seen` is published.
+void wait_for_job(worker_thread& self, LONG seen) {
+    for (;;) {
+        watch_briefly([&] { return job_after(seen); });
+        if (job_after(seen)) return;
+        InterlockedExchange(&self.sleeping, 1);
+        // A caller that took the flag meanwhile sets the event: it is waited for.
+        if (job_after(seen) && InterlockedExchange(&self.sleeping, 0) == 1) return;
+        WaitForSingleObject(self.go, INFINITE);
+    }
+}
+
+// A consistent copy of the published job, and its generation.
+LONG read_job(current_job* job) {
+    for (;;) {
+        const LONG generation = g_generation;
+        MemoryBarrier();
+        *job = g_job;
+        MemoryBarrier();
+        if ((generation & 1) == 0 && g_generation == generation) return generation;
+    }
+}
+
+void finish_share() {
+    if (InterlockedDecrement(&g_pending) == 0 && InterlockedExchange(&g_caller_sleeping, 0) == 1)
+        SetEvent(g_all_done);
+}
+
+DWORD WINAPI serve(void* data) {
+    worker_thread& self = *static_cast<worker_thread*>(data);
+    const int id = static_cast<int>(&self - g_threads);
+    LONG seen = 0;
+    for (;;) {
+        wait_for_job(self, seen);
+        current_job job;
+        seen = read_job(&job);
+        if (id >= job.workers || (job.only >= 0 && job.only != id)) continue;
+        self.thread_id = GetCurrentThreadId();
+        job.func(id, job.workers, job.param1, job.param2);
+        finish_share();
+    }
+}
+
+bool start_threads(int workers) {
+    if (g_all_done == nullptr) g_all_done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (g_all_done == nullptr) return false;
+    while (g_started < workers) {
+        worker_thread& t = g_threads[g_started];
+        if (t.go == nullptr) t.go = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        if (t.go == nullptr) return false;
+        HANDLE thread = CreateThread(nullptr, 0, serve, &t, 0, nullptr);
+        if (thread == nullptr) return false;
+        CloseHandle(thread);
+        ++g_started;
+    }
+    return true;
+}
+
+void wait_for_shares() {
+    watch_briefly([] { return g_pending == 0; });
+    if (g_pending == 0) return;
+    InterlockedExchange(&g_caller_sleeping, 1);
+    if (g_pending == 0 && InterlockedExchange(&g_caller_sleeping, 0) == 1) return;
+    WaitForSingleObject(g_all_done, INFINITE);
+}
+
+// Publishes the job, wakes the sleeping threads that run a share of it and
+// waits until all its shares have returned.
+void run_job(const current_job& job) {
+    g_pending = job.only >= 0 ? 1 : job.workers;
+    InterlockedIncrement(&g_generation);
+    g_job = job;
+    InterlockedIncrement(&g_generation);
+    for (int id = 0; id < job.workers; ++id) {
+        const bool runs = job.only < 0 || job.only == id;
+        if (runs && InterlockedExchange(&g_threads[id].sleeping, 0) == 1) SetEvent(g_threads[id].go);
+    }
+    wait_for_shares();
+}
+
+std::size_t cells_changed(const std::vector<PIXEL_YC>& before) {
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changed += std::memcmp(&before[i], &g_watched[i], sizeof(PIXEL_YC)) == 0 ? 0 : 1;
+    return changed;
+}
+
+// One share after another, each on its own thread, noting what each wrote.
+void run_in_turn(current_job job) {
+    g_last_writes.clear();
+    for (int id = 0; id < job.workers; ++id) {
+        const std::vector<PIXEL_YC> before(g_watched, g_watched + g_watched_cells);
+        job.only = id;
+        run_job(job);
+        g_last_writes.push_back({g_threads[id].thread_id, cells_changed(before)});
+    }
+}
+
+LONG distinct_threads(int workers) {
+    LONG distinct = 0;
+    for (int id = 0; id < workers; ++id) {
+        bool seen = false;
+        for (int other = 0; other < id; ++other)
+            seen = seen || g_threads[other].thread_id == g_threads[id].thread_id;
+        distinct += seen ? 0 : 1;
+    }
+    return distinct;
+}
+
 BOOL host_exec_multi_thread_func(MULTI_THREAD_FUNC func, void* param1, void* param2) {
     InterlockedIncrement(&g_calls.exec_multi_thread_func);
     int workers = g_offer.workers;
     if (workers < 1) workers = 1;
     if (workers > MAXIMUM_WAIT_OBJECTS) workers = MAXIMUM_WAIT_OBJECTS;
-    std::vector<share> shares(static_cast<std::size_t>(workers));
-    std::vector<HANDLE> threads;
-    for (int id = 0; id < workers; ++id) {
-        shares[id] = share{func, id, workers, param1, param2};
-        HANDLE thread = CreateThread(nullptr, 0, run_share, &shares[id], 0, nullptr);
-        if (thread == nullptr) break;
-        threads.push_back(thread);
-    }
-    const bool all_started = static_cast<int>(threads.size()) == workers;
-    wait_and_close(threads);
-    return all_started ? TRUE : FALSE;
+    if (!start_threads(workers)) return FALSE;
+    const current_job job{func, workers, -1, param1, param2};
+    if (g_watched != nullptr)
+        run_in_turn(job);
+    else
+        run_job(job);
+    const LONG distinct = distinct_threads(workers);
+    if (g_calls.fewest_threads == 0 || distinct < g_calls.fewest_threads)
+        g_calls.fewest_threads = distinct;
+    return TRUE;
 }
 
 BOOL forbidden_exec_multi_thread_func(MULTI_THREAD_FUNC, void*, void*) {
@@ -107,4 +247,13 @@ void forget_service_calls() {
     InterlockedExchange(&g_calls.forbidden, 0);
     InterlockedExchange(&g_calls.other, 0);
     InterlockedExchange(&g_calls.other_slot, 0);
+    InterlockedExchange(&g_calls.fewest_threads, 0);
 }
+
+void watch_shares(const PIXEL_YC* cells, std::size_t count) {
+    g_watched = cells;
+    g_watched_cells = count;
+    g_last_writes.clear();
+}
+
+std::vector<share_writes> last_share_writes() { return g_last_writes; }
