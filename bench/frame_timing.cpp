@@ -10,11 +10,8 @@
 
 namespace {
 
-constexpr int MODES = 9;
 // More than the last-level cache of the machines we measure on.
 constexpr std::size_t FLUSH_BYTES = std::size_t{64} << 20;
-
-int factor_of(int mode) { return (mode - 1) / 3 + 2; }
 
 volatile unsigned char g_flush_sink;
 
@@ -67,14 +64,14 @@ double time_limit(const bench_source& s, const std::vector<PIXEL_YC>& frame, int
     return seconds_since(start);
 }
 
-mode_timing time_mode(FILTER* fp, void* editp, const bench_source& s, int mode) {
-    const int n = factor_of(mode);
+mode_timing time_mode(FILTER* fp, void* editp, const bench_source& s, const frame_mode& mode) {
+    const int n = mode.factor;
     const std::size_t cells = static_cast<std::size_t>(n) * n * s.w * s.h;
     std::vector<PIXEL_YC> edit(cells), temp(cells), limit(cells);
     const int count = std::max(TIMED_FRAMES, static_cast<int>(s.frames.size()));
     std::vector<double> limit_times, mode_times, ratios;
-    mode_timing t{source_title(s), mode, 0, 0, 0, 0, false};
-    fp->track[0] = mode;
+    mode_timing t{source_title(s), mode.number, 0, 0, 0, 0, false};
+    fp->track[0] = mode.number;
     for (int k = 0; k < count; ++k) {
         const std::vector<PIXEL_YC>& frame = s.frames[k % s.frames.size()];
         flush_caches();
@@ -130,23 +127,27 @@ std::string cell_text(const mode_timing* t, const mode_timing* first, bool limit
 
 std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
                                     const std::vector<bench_source>& sources,
-                                    const std::vector<int>& modes) {
+                                    const std::vector<frame_mode>& modes) {
     std::vector<mode_timing> timings;
     for (const bench_source& s : sources)
-        for (int mode : modes) timings.push_back(time_mode(fp, editp, s, mode));
+        for (const frame_mode& mode : modes) timings.push_back(time_mode(fp, editp, s, mode));
     return timings;
 }
 
-bool parse_modes(const std::string& text, std::vector<int>* modes) {
-    modes->clear();
+bool parse_modes(const std::string& text, const std::vector<frame_mode>& all,
+                 std::vector<frame_mode>* modes) {
     if (text.empty()) {
-        for (int mode = 1; mode <= MODES; ++mode) modes->push_back(mode);
-        return true;
+        *modes = all;
+        return !modes->empty();
     }
+    modes->clear();
     std::istringstream entries(text);
     for (std::string entry; std::getline(entries, entry, ',');) {
-        if (entry.size() != 1 || entry[0] < '1' || entry[0] > '0' + MODES) return false;
-        modes->push_back(entry[0] - '0');
+        const auto named = std::find_if(all.begin(), all.end(), [&](const frame_mode& m) {
+            return std::to_string(m.number) == entry;
+        });
+        if (named == all.end()) return false;
+        modes->push_back(*named);
     }
     return !modes->empty();
 }
@@ -176,10 +177,9 @@ bool read_timings(const std::string& path, std::vector<mode_timing>* timings) {
     return true;
 }
 
-void print_timing_table(std::ostream& out, const std::vector<std::string>& titles,
+void print_timing_table(std::ostream& out, const std::vector<frame_mode>& modes,
+                        const std::vector<std::string>& titles,
                         const std::vector<std::vector<mode_timing>>& sets) {
-    static const char* const NAMES[] = {"2x", "scale2x", "hq2x", "3x", "scale3x",
-                                        "hq3x", "4x", "scale4x", "hq4x"};
     std::vector<std::string> sources;
     for (const mode_timing& t : sets.front())
         if (std::find(sources.begin(), sources.end(), t.source) == sources.end())
@@ -191,18 +191,35 @@ void print_timing_table(std::ostream& out, const std::vector<std::string>& title
     out << " |\n|---|";
     for (std::size_t i = 0; i < sources.size() * titles.size(); ++i) out << "---:|";
     out << "\n";
-    for (int row = 0; row < MODES + 3; ++row) {
-        const bool limit_row = row % 4 == 0;
-        const int mode = limit_row ? 3 * (row / 4) + 1 : row - row / 4;
-        out << "| " << (limit_row ? "limit " + std::to_string(factor_of(mode)) + "x"
-                                  : std::to_string(mode) + " " + NAMES[mode - 1])
-            << " |";
+    // The row of a mode, or of its factor's limit, taken from the first
+    // timing of a mode of that factor.
+    auto row = [&](const std::string& heading, auto timing_of, bool limit_row) {
+        out << "| " << heading << " |";
         for (const std::string& source : sources) {
-            const mode_timing* first = find_timing(sets.front(), source, mode);
+            const mode_timing* first = timing_of(sets.front(), source);
             for (const std::vector<mode_timing>& set : sets)
-                out << " " << cell_text(find_timing(set, source, mode), first, limit_row) << " |";
+                out << " " << cell_text(timing_of(set, source), first, limit_row) << " |";
         }
         out << "\n";
+    };
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        const int factor = modes[i].factor;
+        if (i == 0 || modes[i - 1].factor != factor)
+            row("limit " + std::to_string(factor) + "x",
+                [&](const std::vector<mode_timing>& set, const std::string& source) {
+                    const mode_timing* found = nullptr;
+                    for (std::size_t k = i; found == nullptr && k < modes.size() &&
+                                            modes[k].factor == factor;
+                         ++k)
+                        found = find_timing(set, source, modes[k].number);
+                    return found;
+                },
+                true);
+        row(std::to_string(modes[i].number) + " " + modes[i].name,
+            [&](const std::vector<mode_timing>& set, const std::string& source) {
+                return find_timing(set, source, modes[i].number);
+            },
+            false);
     }
     out << "\n* output differs from the " << titles.front() << " build's\n";
 }
