@@ -1,9 +1,10 @@
 // The per-frame benchmark of the portable (64-bit) build, and the file of
 // frames that the 32-bit benchmark host reads.
 //   dotmag_frame_bench write FRAMES_FILE
-//       writes the benchmark sources (bench/sources.h) to the file.
+//       writes the module's modes (engine/modes.h) and the benchmark
+//       sources (bench/sources.h) to the file.
 //   dotmag_frame_bench run FRAMES_FILE [TIMINGS_32 [MODES]]
-//       times every mode (or the MODES, as "2,8") on the file's frames in
+//       times every mode of the file (or the MODES, as "2,8") on its frames in
 //       the stand-in host at 1 and 8 workers of its pool and prints the
 //       machine's cores and load, the table and the speed-ups; with the
 //       32-bit host's timings (or "-" for none), both side by side.
@@ -15,6 +16,7 @@
 #include "bench/frame_file.h"
 #include "bench/frame_timing.h"
 #include "bench/sources.h"
+#include "engine/modes.h"
 #include "host/module.h"
 #include "standin/standin_host.h"
 #include "standin/worker_pool.h"
@@ -22,15 +24,22 @@
 
 namespace {
 
+std::vector<frame_mode> table_modes() {
+    std::vector<frame_mode> list;
+    for (const mode_entry& m : modes())
+        list.push_back({static_cast<int>(list.size()) + 1, m.name, m.factor});
+    return list;
+}
+
 int write_frames(const std::string& path) {
-    std::vector<bench_source> sources;
+    bench_frames frames{table_modes(), {}};
     try {
-        sources = load_sources();
+        frames.sources = load_sources();
     } catch (const tool_error& e) {
         std::cerr << "dotmag_frame_bench: " << e.what() << "\n";
         return 2;
     }
-    if (!write_frame_file(path, sources)) {
+    if (!write_frame_file(path, frames)) {
         std::cerr << "dotmag_frame_bench: cannot write " << path << "\n";
         return 1;
     }
@@ -55,7 +64,7 @@ void print_machine(std::ostream& out) {
 }
 
 // The table of every build and worker count, then the speed-ups.
-void print_tables(const std::vector<std::string>& builds,
+void print_tables(const std::vector<frame_mode>& modes, const std::vector<std::string>& builds,
                   const std::vector<std::vector<mode_timing>>& timings) {
     std::vector<std::string> titles;
     std::vector<std::vector<mode_timing>> sets;
@@ -64,16 +73,25 @@ void print_tables(const std::vector<std::string>& builds,
             titles.push_back(builds[b] + " " + std::to_string(workers) + "w");
             sets.push_back(timings_at(timings[b], workers));
         }
-    print_timing_table(std::cout, titles, sets);
-    print_speedup_table(std::cout, builds, timings);
+    print_timing_table(std::cout, modes, titles, sets);
+    print_speedup_table(std::cout, modes, builds, timings);
 }
 
+const char* const USAGE =
+    "usage: dotmag_frame_bench write FRAMES_FILE\n"
+    "       dotmag_frame_bench run FRAMES_FILE [TIMINGS_32 [MODES]]\n";
+
 int run(const std::string& frames_path, const std::string& timings_32,
-        const std::vector<int>& modes) {
-    std::vector<bench_source> sources;
-    if (!read_frame_file(frames_path, &sources)) {
+        const std::string& mode_list) {
+    bench_frames frames;
+    if (!read_frame_file(frames_path, &frames)) {
         std::cerr << "dotmag_frame_bench: cannot read " << frames_path << "\n";
         return 1;
+    }
+    std::vector<frame_mode> chosen;
+    if (!parse_modes(mode_list, frames.modes, &chosen)) {
+        std::cerr << USAGE;
+        return 2;
     }
     std::vector<mode_timing> theirs;
     if (!timings_32.empty() && !read_timings(timings_32, &theirs)) {
@@ -85,14 +103,14 @@ int run(const std::string& frames_path, const std::string& timings_32,
     // The time is the frame's work alone: no title is written.
     host.saving = true;
     print_machine(std::cout);
-    const std::vector<mode_timing> ours =
-        time_modes(&host.filter, &host, sources, modes, {offer_standin_workers, process_on_standin, &host});
+    const std::vector<mode_timing> ours = time_modes(&host.filter, &host, frames.sources, chosen,
+                                                     {offer_standin_workers, process_on_standin, &host});
     standin_exit(host);
     print_machine(std::cout);
     if (theirs.empty()) {
-        print_tables({"64-bit"}, {ours});
+        print_tables(frames.modes, {"64-bit"}, {ours});
     } else {
-        print_tables({"32-bit", "64-bit"}, {theirs, ours});
+        print_tables(frames.modes, {"32-bit", "64-bit"}, {theirs, ours});
     }
     for (const mode_timing& t : ours)
         if (t.failed) return 1;
@@ -104,10 +122,9 @@ int run(const std::string& frames_path, const std::string& timings_32,
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "write" && argc == 3) return write_frames(argv[2]);
-    std::vector<int> modes;
-    if (command == "run" && argc >= 3 && argc <= 5 && parse_modes(argc == 5 ? argv[4] : "", &modes))
-        return run(argv[2], argc >= 4 && std::string(argv[3]) != "-" ? argv[3] : "", modes);
-    std::cerr << "usage: dotmag_frame_bench write FRAMES_FILE\n"
-                 "       dotmag_frame_bench run FRAMES_FILE [TIMINGS_32 [MODES]]\n";
+    if (command == "run" && argc >= 3 && argc <= 5)
+        return run(argv[2], argc >= 4 && std::string(argv[3]) != "-" ? argv[3] : "",
+                   argc == 5 ? argv[4] : "");
+    std::cerr << USAGE;
     return 2;
 }

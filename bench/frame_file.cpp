@@ -10,15 +10,41 @@ namespace {
 constexpr char MAGIC[4] = {'D', 'M', 'F', 'R'};
 constexpr std::uint32_t MAX_SOURCES = 64;
 constexpr std::uint32_t MAX_NAME = 256;
+constexpr std::uint32_t MAX_MODES = 64;
 
 bool put(std::FILE* file, std::uint32_t v) { return std::fwrite(&v, sizeof v, 1, file) == 1; }
 
 bool get(std::FILE* file, std::uint32_t* v) { return std::fread(v, sizeof *v, 1, file) == 1; }
 
+bool write_name(std::FILE* file, const std::string& name) {
+    return put(file, static_cast<std::uint32_t>(name.size())) &&
+           std::fwrite(name.data(), 1, name.size(), file) == name.size();
+}
+
+bool read_name(std::FILE* file, std::string* name) {
+    std::uint32_t size = 0;
+    if (!get(file, &size) || size > MAX_NAME) return false;
+    name->assign(size, '\0');
+    return std::fread(name->data(), 1, size, file) == size;
+}
+
+bool write_mode(std::FILE* file, const frame_mode& m) {
+    return put(file, static_cast<std::uint32_t>(m.number)) &&
+           put(file, static_cast<std::uint32_t>(m.factor)) && write_name(file, m.name);
+}
+
+bool read_mode(std::FILE* file, frame_mode* m) {
+    std::uint32_t number = 0, factor = 0;
+    if (!get(file, &number) || !get(file, &factor) || number < 1 || number > MAX_MODES ||
+        factor < 1 || factor > MAX_FACTOR)
+        return false;
+    m->number = static_cast<int>(number);
+    m->factor = static_cast<int>(factor);
+    return read_name(file, &m->name);
+}
+
 bool write_source(std::FILE* file, const bench_source& s) {
-    bool ok = put(file, static_cast<std::uint32_t>(s.name.size())) &&
-              std::fwrite(s.name.data(), 1, s.name.size(), file) == s.name.size() &&
-              put(file, static_cast<std::uint32_t>(s.w)) &&
+    bool ok = write_name(file, s.name) && put(file, static_cast<std::uint32_t>(s.w)) &&
               put(file, static_cast<std::uint32_t>(s.h)) &&
               put(file, static_cast<std::uint32_t>(s.frames.size()));
     const std::size_t cells = static_cast<std::size_t>(s.w) * s.h;
@@ -29,11 +55,8 @@ bool write_source(std::FILE* file, const bench_source& s) {
 }
 
 bool read_source(std::FILE* file, bench_source* s) {
-    std::uint32_t name_size = 0, w = 0, h = 0, count = 0;
-    if (!get(file, &name_size) || name_size > MAX_NAME) return false;
-    s->name.assign(name_size, '\0');
-    if (std::fread(s->name.data(), 1, name_size, file) != name_size) return false;
-    if (!get(file, &w) || !get(file, &h) || !get(file, &count) || w < 1 || h < 1 ||
+    std::uint32_t w = 0, h = 0, count = 0;
+    if (!read_name(file, &s->name) || !get(file, &w) || !get(file, &h) || !get(file, &count) || w < 1 || h < 1 ||
         w > MAX_FRAME_SIDE || h > MAX_FRAME_SIDE || count < 1 || count > MAX_FRAMES)
         return false;
     s->w = static_cast<int>(w);
@@ -45,31 +68,41 @@ bool read_source(std::FILE* file, bench_source* s) {
     return true;
 }
 
+// A count, then as many items read by `read_one`; false past `limit`.
+template <typename Item, typename Read>
+bool read_list(std::FILE* file, std::uint32_t limit, std::vector<Item>* items, Read read_one) {
+    std::uint32_t count = 0;
+    if (!get(file, &count) || count > limit) return false;
+    items->clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Item item;
+        if (!read_one(file, &item)) return false;
+        items->push_back(std::move(item));
+    }
+    return true;
+}
+
 }  // namespace
 
-bool write_frame_file(const std::string& path, const std::vector<bench_source>& sources) {
+bool write_frame_file(const std::string& path, const bench_frames& frames) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     bool ok = std::fwrite(MAGIC, 1, sizeof MAGIC, file) == sizeof MAGIC &&
-              put(file, static_cast<std::uint32_t>(sources.size()));
-    for (const bench_source& s : sources) ok = ok && write_source(file, s);
+              put(file, static_cast<std::uint32_t>(frames.modes.size()));
+    for (const frame_mode& m : frames.modes) ok = ok && write_mode(file, m);
+    ok = ok && put(file, static_cast<std::uint32_t>(frames.sources.size()));
+    for (const bench_source& s : frames.sources) ok = ok && write_source(file, s);
     return std::fclose(file) == 0 && ok;
 }
 
-bool read_frame_file(const std::string& path, std::vector<bench_source>* sources) {
+bool read_frame_file(const std::string& path, bench_frames* frames) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     char magic[sizeof MAGIC] = {};
-    std::uint32_t count = 0;
-    bool ok = std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
-              std::memcmp(magic, MAGIC, sizeof MAGIC) == 0 && get(file, &count) &&
-              count <= MAX_SOURCES;
-    sources->clear();
-    for (std::uint32_t i = 0; ok && i < count; ++i) {
-        bench_source s;
-        ok = read_source(file, &s);
-        if (ok) sources->push_back(std::move(s));
-    }
+    const bool ok = std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
+                    std::memcmp(magic, MAGIC, sizeof MAGIC) == 0 &&
+                    read_list(file, MAX_MODES, &frames->modes, read_mode) &&
+                    read_list(file, MAX_SOURCES, &frames->sources, read_source);
     std::fclose(file);
     return ok;
 }

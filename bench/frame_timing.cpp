@@ -10,11 +10,8 @@
 
 namespace {
 
-constexpr int MODES = 9;
 // More than the last-level cache of the machines we measure on.
 constexpr std::size_t FLUSH_BYTES = std::size_t{64} << 20;
-
-int factor_of(int mode) { return (mode - 1) / 3 + 2; }
 
 volatile unsigned char g_flush_sink;
 
@@ -68,14 +65,14 @@ double time_limit(const bench_source& s, const std::vector<PIXEL_YC>& frame, int
 }
 
 mode_timing time_mode(FILTER* fp, void* editp, const timing_host& host, const bench_source& s,
-                      int mode, int workers) {
-    const int n = factor_of(mode);
+                      const frame_mode& mode, int workers) {
+    const int n = mode.factor;
     const std::size_t cells = static_cast<std::size_t>(n) * n * s.w * s.h;
     std::vector<PIXEL_YC> edit(cells), temp(cells), limit(cells);
     const int count = std::max(TIMED_FRAMES, static_cast<int>(s.frames.size()));
     std::vector<double> limit_times, mode_times, ratios;
-    mode_timing t{source_title(s), mode, workers, 0, 0, 0, 0, false};
-    fp->track[0] = mode;
+    mode_timing t{source_title(s), mode.number, workers, 0, 0, 0, 0, false};
+    fp->track[0] = mode.number;
     for (int k = 0; k < count; ++k) {
         const std::vector<PIXEL_YC>& frame = s.frames[k % s.frames.size()];
         flush_caches();
@@ -137,10 +134,8 @@ void print_columns(std::ostream& out, const std::vector<std::string>& sources,
     out << "\n";
 }
 
-std::string mode_title(int mode) {
-    static const char* const NAMES[] = {"2x", "scale2x", "hq2x", "3x", "scale3x",
-                                        "hq3x", "4x", "scale4x", "hq4x"};
-    return std::to_string(mode) + " " + NAMES[mode - 1];
+std::string mode_title(const frame_mode& mode) {
+    return std::to_string(mode.number) + " " + mode.name;
 }
 
 // The cell of one set: the mode's ratio, or the limit's ns per pixel.
@@ -156,12 +151,12 @@ std::string cell_text(const mode_timing* t, const mode_timing* first, bool limit
 
 std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
                                     const std::vector<bench_source>& sources,
-                                    const std::vector<int>& modes, const timing_host& host) {
+                                    const std::vector<frame_mode>& modes, const timing_host& host) {
     std::vector<mode_timing> timings;
     for (const int count : TIMED_WORKER_COUNTS) {
         host.offer_workers(count, host.context);
         for (const bench_source& s : sources)
-            for (int mode : modes)
+            for (const frame_mode& mode : modes)
                 timings.push_back(time_mode(fp, editp, host, s, mode, count));
     }
     return timings;
@@ -174,16 +169,20 @@ std::vector<mode_timing> timings_at(const std::vector<mode_timing>& timings, int
     return at;
 }
 
-bool parse_modes(const std::string& text, std::vector<int>* modes) {
-    modes->clear();
+bool parse_modes(const std::string& text, const std::vector<frame_mode>& all,
+                 std::vector<frame_mode>* modes) {
     if (text.empty()) {
-        for (int mode = 1; mode <= MODES; ++mode) modes->push_back(mode);
-        return true;
+        *modes = all;
+        return !modes->empty();
     }
+    modes->clear();
     std::istringstream entries(text);
     for (std::string entry; std::getline(entries, entry, ',');) {
-        if (entry.size() != 1 || entry[0] < '1' || entry[0] > '0' + MODES) return false;
-        modes->push_back(entry[0] - '0');
+        const auto named = std::find_if(all.begin(), all.end(), [&](const frame_mode& m) {
+            return std::to_string(m.number) == entry;
+        });
+        if (named == all.end()) return false;
+        modes->push_back(*named);
     }
     return !modes->empty();
 }
@@ -213,41 +212,60 @@ bool read_timings(const std::string& path, std::vector<mode_timing>* timings) {
     return true;
 }
 
-void print_timing_table(std::ostream& out, const std::vector<std::string>& titles,
+void print_timing_table(std::ostream& out, const std::vector<frame_mode>& modes,
+                        const std::vector<std::string>& titles,
                         const std::vector<std::vector<mode_timing>>& sets) {
     const std::vector<std::string> sources = sources_of(sets.front());
     out << "\nmedian of each frame's time / the limit's just before it (" << TIMED_FRAMES
         << "+ frames); limit rows: ns per output pixel\n\n|";
     print_columns(out, sources, titles);
-    for (int row = 0; row < MODES + 3; ++row) {
-        const bool limit_row = row % 4 == 0;
-        const int mode = limit_row ? 3 * (row / 4) + 1 : row - row / 4;
-        out << "| " << (limit_row ? "limit " + std::to_string(factor_of(mode)) + "x"
-                                  : mode_title(mode))
-            << " |";
+    // The row of a mode, or of its factor's limit, taken from the first
+    // timing of a mode of that factor.
+    auto row = [&](const std::string& heading, auto timing_of, bool limit_row) {
+        out << "| " << heading << " |";
         for (const std::string& source : sources) {
-            const mode_timing* first = find_timing(sets.front(), source, mode);
+            const mode_timing* first = timing_of(sets.front(), source);
             for (const std::vector<mode_timing>& set : sets)
-                out << " " << cell_text(find_timing(set, source, mode), first, limit_row) << " |";
+                out << " " << cell_text(timing_of(set, source), first, limit_row) << " |";
         }
         out << "\n";
+    };
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        const int factor = modes[i].factor;
+        if (i == 0 || modes[i - 1].factor != factor)
+            row("limit " + std::to_string(factor) + "x",
+                [&](const std::vector<mode_timing>& set, const std::string& source) {
+                    const mode_timing* found = nullptr;
+                    for (std::size_t k = i; found == nullptr && k < modes.size() &&
+                                            modes[k].factor == factor;
+                         ++k)
+                        found = find_timing(set, source, modes[k].number);
+                    return found;
+                },
+                true);
+        row(mode_title(modes[i]),
+            [&](const std::vector<mode_timing>& set, const std::string& source) {
+                return find_timing(set, source, modes[i].number);
+            },
+            false);
     }
     out << "\n* output differs from the " << titles.front() << " build's\n";
 }
 
-void print_speedup_table(std::ostream& out, const std::vector<std::string>& titles,
+void print_speedup_table(std::ostream& out, const std::vector<frame_mode>& modes,
+                         const std::vector<std::string>& titles,
                          const std::vector<std::vector<mode_timing>>& builds) {
     const int one = TIMED_WORKER_COUNTS[0], many = std::end(TIMED_WORKER_COUNTS)[-1];
     const std::vector<std::string> sources = sources_of(builds.front());
     out << "\nspeed-up: median frame time at " << one << " worker over that at " << many
         << " workers\n\n|";
     print_columns(out, sources, titles);
-    for (int mode = 1; mode <= MODES; ++mode) {
+    for (const frame_mode& mode : modes) {
         out << "| " << mode_title(mode) << " |";
         for (const std::string& source : sources)
             for (const std::vector<mode_timing>& build : builds) {
-                const mode_timing* slow = find_timing(build, source, mode, one);
-                const mode_timing* fast = find_timing(build, source, mode, many);
+                const mode_timing* slow = find_timing(build, source, mode.number, one);
+                const mode_timing* fast = find_timing(build, source, mode.number, many);
                 out << " "
                     << (slow && fast && !slow->failed && !fast->failed && fast->mode_ns_px > 0
                             ? two_places(slow->mode_ns_px / fast->mode_ns_px)

@@ -41,7 +41,7 @@ struct timing_host {
     void* context;
 };
 
-// At each of TIMED_WORKER_COUNTS, each of `modes` (1..9) on every source
+// At each of TIMED_WORKER_COUNTS, each of `modes` on every source
 // through the host's func_proc (track 0 of fp is the mode; the other tracks
 // stay as they are). For each frame: the caches are
 // flushed, the limit writes the enlarged frame (every row a copy of one
@@ -51,27 +51,31 @@ struct timing_host {
 // The buffers fit the enlarged picture; editp is handed to the callback.
 std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
                                     const std::vector<bench_source>& sources,
-                                    const std::vector<int>& modes, const timing_host& host);
+                                    const std::vector<frame_mode>& modes, const timing_host& host);
 
 // The timings at one worker count, in their order.
 std::vector<mode_timing> timings_at(const std::vector<mode_timing>& timings, int workers);
 
-// Modes from a list such as "2,8"; every mode for an empty text; false
-// when an entry is not a mode.
-bool parse_modes(const std::string& text, std::vector<int>* modes);
+// The modes of `all` that a list of numbers such as "2,8" names; all of
+// them for an empty text; false when an entry names none.
+bool parse_modes(const std::string& text, const std::vector<frame_mode>& all,
+                 std::vector<frame_mode>* modes);
 
 // One line per timing, tab-separated.
 void write_timings(std::ostream& out, const std::vector<mode_timing>& timings);
 // False when a line does not parse.
 bool read_timings(const std::string& path, std::vector<mode_timing>* timings);
 
-// The table of ratios: a row per mode, per source the ratio of each set of
+// The table of ratios: a row per mode of `modes`, after the modes of each
+// factor a row of its limit; per source the ratio of each set of
 // timings (titled by `titles`) and the limit's ns per pixel in the first
 // rows; cells whose outputs differ from the first set's are marked "≠".
-void print_timing_table(std::ostream& out, const std::vector<std::string>& titles,
+void print_timing_table(std::ostream& out, const std::vector<frame_mode>& modes,
+                        const std::vector<std::string>& titles,
                         const std::vector<std::vector<mode_timing>>& sets);
 
 // Per build (titled by `titles`), the speed-up of its many workers over
 // one: the median frame time at 1 worker over that at the most workers.
-void print_speedup_table(std::ostream& out, const std::vector<std::string>& titles,
+void print_speedup_table(std::ostream& out, const std::vector<frame_mode>& modes,
+                         const std::vector<std::string>& titles,
                          const std::vector<std::vector<mode_timing>>& builds);

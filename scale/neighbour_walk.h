@@ -222,6 +222,82 @@ block_rows<N> rows_of_block(const frame_pass& pass, row_band band, PIXEL_YC* edg
     return o;
 }
 
+// One source row's blocks into its output rows o: the row replicated, the
+// cells that differ from the centre stored over it.
+template <int N, typename Block, typename Group>
+void walk_source_row(const source_rows& s, const block_rows<N>& o,
+                     const group_tolerance& t, Block block, Group group) {
+    const int out_w = o.out_w;
+    // Source columns with at least one output column.
+    const int x_end = (out_w + N - 1) / N;
+    // With the groups, the rows are replicated four pixels at a time
+    // from the row's start, ahead of the pixels that the groups patch:
+    // a group's cells start 12 bytes after a multiple of 16, and 16-byte
+    // stores from there cross cache lines. `replicated` pixels are done;
+    // those that do not fill four cells inside the row and the capacity
+    // are replicated all at once.
+    int replicated = 0;
+    auto replicate_to = [&](int end) {
+        if constexpr (replicates_by_group<N>) {
+            const int fours_end = std::min(s.w, out_w / N) - 3;
+            for (; replicated < end && replicated < fours_end; replicated += 4)
+                double_four_into(s.row[1], o.out, o.rows, replicated);
+            if (replicated >= end) return;
+            replicate_row_from<N>(s.row[1], o.out, o.rows, replicated, s.w, out_w);
+            replicated = x_end;
+        }
+    };
+    if constexpr (!replicates_by_group<N>) replicate_row<N>(s.row[1], o.out, o.rows, s.w, out_w);
+    int x = 0;
+    if (x < x_end) {
+        replicate_to(8);
+        patch_pixel(s, o, x++, block);
+    }
+    auto patch_group = [&](int from) {
+        if (!t.any_equal) return;
+        PIXEL_YC* out[N];
+        for (int r = 0; r < N; ++r) out[r] = o.out[r] + N * from;
+        group(group_at(s, from, t), out, o.rows);
+    };
+    // Eight pixels at a time. A scan for identical guard pairs does not
+    // pay here: the rule's guard test in lanes costs about as much and
+    // is needed wherever the scan finds a pair that is not identical.
+    const int four_cells_end = std::min(s.w, out_w / N);
+    for (; x + 9 <= s.w && N * (x + 8) <= out_w; x += 8) {
+        if constexpr (replicates_by_group<N>) {
+            // The eight pixels after the group's first seven, while they
+            // fill four cells each.
+            if (replicated == x + 7 && x + 15 <= four_cells_end) {
+                double_four_into(s.row[1], o.out, o.rows, x + 7);
+                double_four_into(s.row[1], o.out, o.rows, x + 11);
+                replicated = x + 15;
+            } else {
+                replicate_to(x + 8);
+            }
+        }
+        patch_group(x);
+    }
+    replicate_to(x_end);
+    // The pixels after the groups, but the row's last one (its right
+    // neighbour is itself) and a block cut by the capacity, as one more
+    // group overlapping the one before: their common cells are stored
+    // again with the same values.
+    const int last_group = std::min(s.w - 9, out_w / N - 8);
+    if (last_group >= 1 && x < x_end) {
+        patch_group(last_group);
+        x = last_group + 8;
+    }
+    for (; x < x_end; ++x) patch_pixel(s, o, x, block);
+}
+
+// The rows above, at and below row y of a picture of w by h cells whose
+// rows are `stride` cells apart, clamped to the picture.
+inline source_rows rows_around(const PIXEL_YC* picture, int stride, int w, int h, int y) {
+    return {{pixel_at(picture, stride, 0, std::max(y - 1, 0)), pixel_at(picture, stride, 0, y),
+             pixel_at(picture, stride, 0, std::min(y + 1, h - 1))},
+            w};
+}
+
 // The rows of the band (within the enlarged picture's rows); a block row
 // that the band cuts is walked whole, its rows outside the band going to
 // the edge rows.
@@ -234,72 +310,8 @@ void walk_neighbourhoods(const frame_pass& pass, row_band band, PIXEL_YC* edge_r
     const PIXEL_YC* const src = pass.src;
     const int out_w = enlarged_extent(N, g.w, g.max_w);
     band.last = std::min(band.last, enlarged_extent(N, g.h, g.max_h));
-    // Source columns with at least one output column.
-    const int x_end = (out_w + N - 1) / N;
     const group_tolerance t = group_tolerance_of(tolerance);
-    for (int y = std::max(band.first, 0) / N; N * y < band.last; ++y) {
-        const source_rows s = {{pixel_at(src, g.max_w, 0, std::max(y - 1, 0)),
-                                pixel_at(src, g.max_w, 0, y),
-                                pixel_at(src, g.max_w, 0, std::min(y + 1, g.h - 1))},
-                               g.w};
-        const block_rows<N> o = rows_of_block<N>(pass, band, edge_rows, y, out_w);
-        // With the groups, the rows are replicated four pixels at a time
-        // from the row's start, ahead of the pixels that the groups patch:
-        // a group's cells start 12 bytes after a multiple of 16, and 16-byte
-        // stores from there cross cache lines. `replicated` pixels are done;
-        // those that do not fill four cells inside the row and the capacity
-        // are replicated all at once.
-        int replicated = 0;
-        auto replicate_to = [&](int end) {
-            if constexpr (replicates_by_group<N>) {
-                const int fours_end = std::min(g.w, out_w / N) - 3;
-                for (; replicated < end && replicated < fours_end; replicated += 4)
-                    double_four_into(s.row[1], o.out, o.rows, replicated);
-                if (replicated >= end) return;
-                replicate_row_from<N>(s.row[1], o.out, o.rows, replicated, g.w, out_w);
-                replicated = x_end;
-            }
-        };
-        if constexpr (!replicates_by_group<N>) replicate_row<N>(s.row[1], o.out, o.rows, g.w, out_w);
-        int x = 0;
-        if (x < x_end) {
-            replicate_to(8);
-            patch_pixel(s, o, x++, block);
-        }
-        auto patch_group = [&](int from) {
-            if (!t.any_equal) return;
-            PIXEL_YC* out[N];
-            for (int r = 0; r < N; ++r) out[r] = o.out[r] + N * from;
-            group(group_at(s, from, t), out, o.rows);
-        };
-        // Eight pixels at a time. A scan for identical guard pairs does not
-        // pay here: the rule's guard test in lanes costs about as much and
-        // is needed wherever the scan finds a pair that is not identical.
-        const int four_cells_end = std::min(g.w, out_w / N);
-        for (; x + 9 <= g.w && N * (x + 8) <= out_w; x += 8) {
-            if constexpr (replicates_by_group<N>) {
-                // The eight pixels after the group's first seven, while they
-                // fill four cells each.
-                if (replicated == x + 7 && x + 15 <= four_cells_end) {
-                    double_four_into(s.row[1], o.out, o.rows, x + 7);
-                    double_four_into(s.row[1], o.out, o.rows, x + 11);
-                    replicated = x + 15;
-                } else {
-                    replicate_to(x + 8);
-                }
-            }
-            patch_group(x);
-        }
-        replicate_to(x_end);
-        // The pixels after the groups, but the row's last one (its right
-        // neighbour is itself) and a block cut by the capacity, as one more
-        // group overlapping the one before: their common cells are stored
-        // again with the same values.
-        const int last_group = std::min(g.w - 9, out_w / N - 8);
-        if (last_group >= 1 && x < x_end) {
-            patch_group(last_group);
-            x = last_group + 8;
-        }
-        for (; x < x_end; ++x) patch_pixel(s, o, x, block);
-    }
+    for (int y = std::max(band.first, 0) / N; N * y < band.last; ++y)
+        walk_source_row<N>(rows_around(src, g.max_w, g.w, g.h, y),
+                           rows_of_block<N>(pass, band, edge_rows, y, out_w), t, block, group);
 }

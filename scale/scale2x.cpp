@@ -1,7 +1,10 @@
 #include "scale/scale2x.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
+#include "frame/image_size.h"
 #include "scale/neighbour_walk.h"
 #include "scale/yc_equal.h"
 
@@ -54,17 +57,83 @@ scale2x_out scale2x_block(const PIXEL_YC& b, const PIXEL_YC& d, const PIXEL_YC& 
 
 namespace {
 
+// The rule and its groups as the walk takes them.
+struct scale2x_rule {
+    yc_tolerance t;
+    cell_block<2> operator()(const neighbourhood& n) const {
+        return scale2x_by_lanes(n.v[1], n.v[3], n.v[4], n.v[5], n.v[7], t);
+    }
+};
+
+struct scale2x_groups {
+    void operator()(const pixel_group& p, PIXEL_YC* const* out, int rows) const {
+        scale2x_group(p, out, rows);
+    }
+};
+
 void scale2x_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
     const yc_tolerance t = tolerance_of(pass.tolerance);
-    walk_neighbourhoods<2>(
-        pass, band, memory.edge_rows, t,
-        [t](const neighbourhood& n) {
-            return scale2x_by_lanes(n.v[1], n.v[3], n.v[4], n.v[5], n.v[7], t);
-        },
-        [](const pixel_group& p, PIXEL_YC* const* out, int rows) { scale2x_group(p, out, rows); });
+    walk_neighbourhoods<2>(pass, band, memory.edge_rows, t, scale2x_rule{t}, scale2x_groups{});
+}
+
+// Scale4x in one pass: the rows of the first Scale2x (the picture doubled,
+// cut at the capacity) are made source row by source row into a ring of
+// RING_ROWS rows of the worker's memory, just before the second Scale2x
+// reads them for its output rows of the band.
+constexpr int RING_ROWS = 4;
+
+bool scale4x_walk_bytes(const frame_geometry& g, std::size_t* bytes) {
+    const frame_geometry middle = enlarged_geometry(g, 2);
+    if (middle.w <= 0 || middle.h <= 0) {
+        *bytes = 0;
+        return true;
+    }
+    return image_bytes(middle.w, RING_ROWS, sizeof(PIXEL_YC), bytes);
+}
+
+struct middle_ring {
+    PIXEL_YC* rows;
+    int w;
+    PIXEL_YC* row(int y) const { return pixel_at(rows, w, 0, y % RING_ROWS); }
+};
+
+// The first Scale2x's rows of source row y, into the ring.
+block_rows<2> ring_rows_of(const middle_ring& ring, const frame_geometry& g, int y) {
+    block_rows<2> o;
+    o.rows = std::min(2, g.max_h - 2 * y);
+    o.out_w = ring.w;
+    o.out[0] = ring.row(2 * y);
+    o.out[1] = o.rows == 2 ? ring.row(2 * y + 1) : o.out[0];
+    return o;
+}
+
+void scale4x_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
+    const frame_geometry g = pass.g;
+    const frame_geometry middle = enlarged_geometry(g, 2);
+    band = {std::max(band.first, 0), std::min(band.last, enlarged_extent(2, middle.h, middle.max_h))};
+    if (middle.w <= 0 || band.first >= band.last) return;
+    const yc_tolerance t = tolerance_of(pass.tolerance);
+    const group_tolerance rt = group_tolerance_of(t);
+    const middle_ring ring = {static_cast<PIXEL_YC*>(memory.walk), middle.w};
+    const frame_pass second = {nullptr, pass.dst, middle, pass.tolerance};
+    const int out_w = enlarged_extent(2, middle.w, middle.max_w);
+    const int first_row = band.first / 2;
+    // The next source row of the first Scale2x to make: the one of the row
+    // above the band's first.
+    int next = std::max(first_row - 1, 0) / 2;
+    for (int y = first_row; 2 * y < band.last; ++y) {
+        const int below = std::min(y + 1, middle.h - 1);
+        for (; 2 * next <= below; ++next)
+            walk_source_row<2>(rows_around(pass.src, g.max_w, g.w, g.h, next),
+                               ring_rows_of(ring, g, next), rt, scale2x_rule{t}, scale2x_groups{});
+        walk_source_row<2>(source_rows{{ring.row(std::max(y - 1, 0)), ring.row(y), ring.row(below)},
+                                       middle.w},
+                           rows_of_block<2>(second, band, memory.edge_rows, y, out_w), rt,
+                           scale2x_rule{t}, scale2x_groups{});
+    }
 }
 
 }  // namespace
 
 const frame_kernel scale2x_kernel = {{{2, scale2x_band, nullptr}}, 1};
-const frame_kernel scale4x_kernel = {{{2, scale2x_band, nullptr}, {2, scale2x_band, nullptr}}, 2};
+const frame_kernel scale4x_kernel = {{{4, scale4x_band, scale4x_walk_bytes}}, 1};

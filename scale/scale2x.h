@@ -1,5 +1,5 @@
 // Scale2x under the per-channel tolerances, and Scale4x: Scale2x applied
-// twice, the second pass on the whole frame of the first.
+// twice, the second time on the first's picture cut at the capacity.
 #pragma once
 
 #include "frame/kernel.h"

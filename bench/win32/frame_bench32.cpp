@@ -1,6 +1,6 @@
 // The per-frame benchmark of the shipped module: a 32-bit Windows host
 // (run under Wine) that loads dotmag.auf as the e2e test host does and
-// times every mode on the frames that the portable benchmark wrote, at 1
+// times the modes that the portable benchmark wrote, on its frames, at 1
 // and 8 of its worker threads.
 // Usage: frame_bench32 PLUGIN_FOLDER FRAMES_FILE TIMINGS_FILE [MODES]
 // (MODES as "2,8"; every mode when left out).
@@ -31,16 +31,21 @@ BOOL process_in_filter(FILTER_PROC_INFO* info, void* context) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> modes;
-    if ((argc != 4 && argc != 5) || !parse_modes(argc == 5 ? argv[4] : "", &modes)) {
+    if (argc != 4 && argc != 5) {
         std::fprintf(stderr, "usage: %s PLUGIN_FOLDER FRAMES_FILE TIMINGS_FILE [MODES]\n", argv[0]);
         return 2;
     }
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    std::vector<bench_source> sources;
-    if (!read_frame_file(argv[2], &sources)) {
+    bench_frames frames;
+    if (!read_frame_file(argv[2], &frames)) {
         std::fprintf(stderr, "frame_bench32: cannot read %s\n", argv[2]);
         return 1;
+    }
+    const char* const mode_list = argc == 5 ? argv[4] : "";
+    std::vector<frame_mode> modes;
+    if (!parse_modes(mode_list, frames.modes, &modes)) {
+        std::fprintf(stderr, "frame_bench32: \"%s\" names no mode of %s\n", mode_list, argv[2]);
+        return 2;
     }
     static loaded_filter filter;
     if (!load_module(argv[1], &filter) || !request_table(&filter, nullptr)) {
@@ -54,7 +59,8 @@ int main(int argc, char** argv) {
     std::printf("32-bit host: %lu processors\n",
                 static_cast<unsigned long>(system.dwNumberOfProcessors));
     const std::vector<mode_timing> timings =
-        time_modes(&filter.filter, nullptr, sources, modes, {offer_workers, process_in_filter, &filter});
+        time_modes(&filter.filter, nullptr, frames.sources, modes,
+                   {offer_workers, process_in_filter, &filter});
     filter.filter.func_exit(&filter.filter);
     unload_module(&filter);
     std::ofstream out(argv[3]);

@@ -392,37 +392,42 @@ void check_large_hq4x(loaded_filter* f) {
     if (temp != nullptr) VirtualFree(temp, 0, MEM_RELEASE);
 }
 
-// Mode 8 with a capacity of 20000x20000: its intermediate frame of 2.4 GB
-// cannot be had in a 32-bit process. The 1x1 picture's buffers cover only
-// the cells a 4x4 enlargement would touch.
-void check_unallocatable_scale4x(loaded_filter* f, HWND window) {
+// Mode 8 with a capacity of 20000x20000, whose whole intermediate frame of
+// 2.4 GB could not be had in a 32-bit process: the module doubles twice
+// through a few rows of the first pass. The 1x1 picture's buffers cover
+// only the cells a 4x4 enlargement touches.
+void check_scale4x_in_a_huge_capacity(loaded_filter* f) {
     constexpr int side = 20000;
     const std::size_t cells = static_cast<std::size_t>(side) * 4;
     PIXEL_YC* edit = reserve_frame(cells);
     PIXEL_YC* temp = reserve_frame(cells);
     check(edit != nullptr && temp != nullptr, "host buffers of four rows of %d", side);
     if (edit != nullptr && temp != nullptr) {
-        SetWindowTextA(window, "before the large frame");
+        edit[0] = {1000, -200, 300};
         FILTER_PROC_INFO info{};
         info.ycp_edit = edit;
         info.ycp_temp = temp;
         info.w = info.h = 1;
         info.max_w = info.max_h = side;
         const BOOL result = process(f, 8, &info);
-        check(result == 0 && info.ycp_edit == edit && info.ycp_temp == temp && info.w == 1 &&
-                  info.h == 1,
-              "mode 8 whose intermediate frame cannot be allocated returns 0 with the record "
-              "untouched");
-        check(window_text(window) == "before the large frame",
-              "the title is unchanged after the failed frame");
+        bool block = true;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const PIXEL_YC c = temp[static_cast<std::size_t>(y) * side + x];
+                const bool inside = x < 4;
+                block = block && c.y == (inside ? 1000 : 0) && c.cb == (inside ? -200 : 0) &&
+                        c.cr == (inside ? 300 : 0);
+            }
+        check(result == 1 && info.ycp_edit == temp && info.w == 4 && info.h == 4 && block,
+              "mode 8 on a 1x1 picture in a capacity of %dx%d gives its 4x4 block", side, side);
     }
     if (edit != nullptr) VirtualFree(edit, 0, MEM_RELEASE);
     if (temp != nullptr) VirtualFree(temp, 0, MEM_RELEASE);
 }
 
-void check_large_frames(loaded_filter* f, HWND window) {
+void check_large_frames(loaded_filter* f) {
     check_large_hq4x(f);
-    check_unallocatable_scale4x(f, window);
+    check_scale4x_in_a_huge_capacity(f);
     small_frame after(10, 10, 40, 40);
     check(process(f, 9, &after.info) == 1 && after.info.w == 40, "a small hq4x frame works after");
 }
@@ -496,7 +501,7 @@ int main(int argc, char** argv) {
         check_mode_caption(&filter);
         check_window_messages(window);
         check_repeated_requests(&filter);
-        check_large_frames(&filter, window);
+        check_large_frames(&filter);
         check_exit(&filter);
         const service_calls calls = service_calls_seen();
         check(calls.other == 0 && calls.forbidden == 0,
