@@ -170,13 +170,12 @@ constexpr service_offer OFFERS[] = {
 };
 
 // The module's calls of exec_multi_thread_func in a frame: one that counts
-// the workers, then one a pass (Scale4x, mode 8, has two).
-LONG service_runs_of(int mode) { return mode == 8 ? 3 : 2; }
+// the workers, then one for the frame's bands.
+constexpr LONG SERVICE_RUNS_PER_FRAME = 2;
 
 void check_frames_on_every_host(loaded_filter* f, const char* reference_file) {
     const LONG frames = static_cast<LONG>(frame_cases().size());
-    LONG runs = 0;
-    for (const frame_case& c : frame_cases()) runs += service_runs_of(c.mode);
+    const LONG runs = SERVICE_RUNS_PER_FRAME * frames;
     for (const service_offer& offer : OFFERS) {
         set_services(f, offer);
         forget_service_calls();
@@ -189,7 +188,7 @@ void check_frames_on_every_host(loaded_filter* f, const char* reference_file) {
               offer.has_sys_info ? "once a frame" : "not offered", calls.get_sys_info);
         check(calls.exec_multi_thread_func == (served ? runs : 0) && calls.forbidden == 0,
               "%s: exec_multi_thread_func %s (%ld calls, %ld where forbidden)", offer.name,
-              served ? "once to count the workers and once a pass" : "never called",
+              served ? "once to count the workers and once for the bands" : "never called",
               calls.exec_multi_thread_func, calls.forbidden);
         if (served)
             check(calls.fewest_threads == offer.workers,
