@@ -19,54 +19,29 @@ bool add_aligned(std::size_t a, std::size_t b, std::size_t* sum) {
     return true;
 }
 
-// The largest of the passes' needs per worker: walk memory, and edge rows
-// of factor rows of the capacity's width.
-struct worker_needs {
-    std::size_t walk = 0, edge = 0;
-};
-
-bool needs_of(const frame_kernel& kernel, const frame_geometry& g, bool edge_rows,
-              worker_needs* needs) {
-    for (int i = 0; i < kernel.pass_count; ++i) {
-        const kernel_pass& pass = kernel.passes[i];
-        std::size_t walk = 0, edge = 0;
-        if (pass.walk_bytes != nullptr && !pass.walk_bytes(g, &walk)) return false;
-        if (edge_rows && !image_bytes(g.max_w, pass.factor, sizeof(PIXEL_YC), &edge)) return false;
-        needs->walk = std::max(needs->walk, walk);
-        needs->edge = std::max(needs->edge, edge);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool acquire_frame_memory(const frame_kernel& kernel, const frame_geometry& g, int workers,
                           bool edge_rows, frame_memory* memory) {
     *memory = frame_memory{};
     memory->workers = std::clamp(workers, 1, MAX_WORKERS);
-    worker_needs needs;
-    std::size_t middle = 0, worker = 0, total = 0;
-    if (!needs_of(kernel, g, edge_rows, &needs) || !add_aligned(0, needs.walk, &worker) ||
-        !add_aligned(worker, needs.edge, &worker))
+    // A worker's part: its walk memory, then its edge rows (factor rows of
+    // the capacity's width), each starting on an ALIGNMENT boundary.
+    std::size_t walk = 0, edge = 0, edge_offset = 0, worker = 0;
+    if (kernel.walk_bytes != nullptr && !kernel.walk_bytes(g, &walk)) return false;
+    if (edge_rows && !image_bytes(g.max_w, kernel.factor, sizeof(PIXEL_YC), &edge)) return false;
+    if (!add_aligned(0, walk, &edge_offset) || !add_aligned(edge_offset, edge, &worker))
         return false;
-    if (kernel.pass_count > 1 && !image_bytes(g.max_w, g.max_h, sizeof(PIXEL_YC), &middle))
-        return false;
-    if (!add_aligned(0, middle, &total)) return false;
-    if (worker > 0 && static_cast<std::size_t>(memory->workers) >
-                          (std::numeric_limits<std::size_t>::max() - total) / worker)
-        return false;
-    total += worker * static_cast<std::size_t>(memory->workers);
-    if (total == 0) return true;
-    auto* bytes = static_cast<unsigned char*>(platform_malloc(total));
-    if (bytes == nullptr) return false;
-    memory->block = bytes;
-    if (middle > 0) memory->middle = reinterpret_cast<PIXEL_YC*>(bytes);
-    unsigned char* at = bytes + (total - worker * static_cast<std::size_t>(memory->workers));
-    const std::size_t edge_offset = worker - (needs.edge + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT;
+    if (worker == 0) return true;
+    const auto count = static_cast<std::size_t>(memory->workers);
+    if (count > std::numeric_limits<std::size_t>::max() / worker) return false;
+    auto* at = static_cast<unsigned char*>(platform_malloc(worker * count));
+    if (at == nullptr) return false;
+    memory->block = at;
     for (int k = 0; k < memory->workers; ++k, at += worker) {
-        memory->worker[k].walk = needs.walk > 0 ? at : nullptr;
+        memory->worker[k].walk = walk > 0 ? at : nullptr;
         memory->worker[k].edge_rows =
-            needs.edge > 0 ? reinterpret_cast<PIXEL_YC*>(at + edge_offset) : nullptr;
+            edge > 0 ? reinterpret_cast<PIXEL_YC*>(at + edge_offset) : nullptr;
     }
     return true;
 }
@@ -74,19 +49,6 @@ bool acquire_frame_memory(const frame_kernel& kernel, const frame_geometry& g, i
 void release_frame_memory(frame_memory* memory) {
     platform_free(memory->block);
     *memory = frame_memory{};
-}
-
-frame_pass pass_of(const frame_kernel& kernel, int index, const frame_job& job,
-                   const frame_memory& memory) {
-    const bool last = index == kernel.pass_count - 1;
-    frame_pass pass{index == 0 ? job.src : memory.middle, last ? job.dst : memory.middle, job.g,
-                    job.tolerance};
-    for (int i = 0; i < index; ++i) pass.g = enlarged_geometry(pass.g, kernel.passes[i].factor);
-    return pass;
-}
-
-int pass_rows(const frame_kernel& kernel, int index, const frame_pass& pass) {
-    return enlarged_geometry(pass.g, kernel.passes[index].factor).h;
 }
 
 row_band worker_band(int rows, int factor, int worker, int workers) {
@@ -104,26 +66,26 @@ void count_workers(int worker, int workers, void* data) noexcept {
     if (worker == 0) *static_cast<int*>(data) = workers;
 }
 
-// One pass on the workers. With as many workers as the memory was taken for
-// (beyond MAX_WORKERS the extra ones do nothing), each renders its band
-// with its own memory; as worker 0 of 1, the whole pass. Any other count
-// renders nothing: the pass then runs whole after the call.
-struct pass_share {
-    const kernel_pass* kernel;
-    frame_pass pass;
+// The frame's bands on the workers. With as many workers as the memory was
+// taken for (beyond MAX_WORKERS the extra ones do nothing), each renders
+// its band with its own memory; as worker 0 of 1, the whole frame. Any
+// other count renders nothing: the frame then runs whole after the call.
+struct band_share {
+    const frame_kernel* kernel;
+    frame_job job;
     int rows;
     const frame_memory* memory;
     bool rendered[MAX_WORKERS];  // by band
     bool whole;
 };
 
-void render_band(const pass_share& share, int band, int bands) {
-    share.kernel->render(share.pass, worker_band(share.rows, share.kernel->factor, band, bands),
+void render_band(const band_share& share, int band, int bands) {
+    share.kernel->render(share.job, worker_band(share.rows, share.kernel->factor, band, bands),
                          share.memory->worker[band]);
 }
 
 void render_share(int worker, int workers, void* data) noexcept {
-    auto* share = static_cast<pass_share*>(data);
+    auto* share = static_cast<band_share*>(data);
     const int bands = std::min(workers, MAX_WORKERS);
     if (bands == share->memory->workers) {
         if (worker >= bands) return;
@@ -135,18 +97,16 @@ void render_share(int worker, int workers, void* data) noexcept {
     }
 }
 
-bool every_band_rendered(const pass_share& share) {
+bool every_band_rendered(const band_share& share) {
     if (share.whole) return true;
     for (int k = 0; k < share.memory->workers; ++k)
         if (!share.rendered[k]) return false;
     return true;
 }
 
-void run_pass(const frame_kernel& kernel, int index, const frame_job& job,
-              const frame_memory& memory, const worker_runner& runner) {
-    pass_share share{&kernel.passes[index], pass_of(kernel, index, job, memory), 0, &memory, {},
-                     false};
-    share.rows = pass_rows(kernel, index, share.pass);
+void render_bands(const frame_kernel& kernel, const frame_job& job, const frame_memory& memory,
+                  const worker_runner& runner) {
+    band_share share{&kernel, job, enlarged_geometry(job.g, kernel.factor).h, &memory, {}, false};
     runner.run(runner.context, render_share, &share);
     if (!every_band_rendered(share)) render_band(share, 0, 1);
 }
@@ -159,7 +119,7 @@ bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner
     runner.run(runner.context, count_workers, &workers);
     frame_memory memory;
     if (!acquire_frame_memory(kernel, job.g, workers, false, &memory)) return false;
-    for (int i = 0; i < kernel.pass_count; ++i) run_pass(kernel, i, job, memory, runner);
+    render_bands(kernel, job, memory, runner);
     release_frame_memory(&memory);
     return true;
 }

@@ -95,7 +95,7 @@ inline int hq_columns(const frame_geometry& g, int n) {
     return blocks_for(enlarged_extent(n, g.w, g.max_w), n);
 }
 
-// The hq walk's working memory for a pass's frame, the memo included.
+// The hq walk's working memory for a frame, the memo included.
 template <int N>
 bool hq_walk_bytes(const frame_geometry& g, std::size_t* bytes) {
     const int columns = hq_columns(g, N);
@@ -109,15 +109,15 @@ bool hq_walk_bytes(const frame_geometry& g, std::size_t* bytes) {
 // The rows of the band of a kernel's frame: the block rows that hold them
 // are walked, with the worker's memory carved for hq_columns(g, N).
 template <typename Kernel>
-void magnify_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
+void magnify_band(const frame_job& job, row_band band, const worker_memory& memory) {
     constexpr int N = Kernel::N;
-    const frame_geometry g = pass.g;
+    const frame_geometry g = job.g;
     const frame_geometry out = enlarged_geometry(g, N);
     band = {std::max(band.first, 0), std::min(band.last, out.h)};
     const int columns = hq_columns(g, N);
     if (columns <= 0 || band.first >= band.last) return;
-    yc_blocks<N> sink{pass.dst, g.max_w, out.w, out.h, band, memory.edge_rows};
-    const PIXEL_YC* const src = pass.src;
+    yc_blocks<N> sink{job.dst, g.max_w, out.w, out.h, band, memory.edge_rows};
+    const PIXEL_YC* const src = job.src;
     walk_picture<Kernel>(carve_walk_rows(memory.walk, columns), g.w, g.h, columns,
                          {band.first / N, blocks_for(band.last, N)},
                          [&](int y, std::uint16_t* w, int count) {

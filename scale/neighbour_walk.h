@@ -207,15 +207,15 @@ constexpr bool replicates_by_group = N == 2;
 // The output rows of source row y that lie in the band go to the
 // destination; the block's other rows to the worker's edge rows.
 template <int N>
-block_rows<N> rows_of_block(const frame_pass& pass, row_band band, PIXEL_YC* edge_rows, int y,
+block_rows<N> rows_of_block(const frame_job& job, row_band band, PIXEL_YC* edge_rows, int y,
                             int out_w) {
-    const frame_geometry& g = pass.g;
+    const frame_geometry& g = job.g;
     block_rows<N> o;
     o.rows = std::min(N, g.max_h - N * y);
     o.out_w = out_w;
     for (int r = 0; r < o.rows; ++r) {
         const int oy = N * y + r;
-        o.out[r] = oy >= band.first && oy < band.last ? pixel_at(pass.dst, g.max_w, 0, oy)
+        o.out[r] = oy >= band.first && oy < band.last ? pixel_at(job.dst, g.max_w, 0, oy)
                                                       : pixel_at(edge_rows, g.max_w, 0, r);
     }
     for (int r = o.rows; r < N; ++r) o.out[r] = o.out[o.rows - 1];
@@ -302,16 +302,16 @@ inline source_rows rows_around(const PIXEL_YC* picture, int stride, int w, int h
 // that the band cuts is walked whole, its rows outside the band going to
 // the edge rows.
 template <int N, typename Block, typename Group>
-void walk_neighbourhoods(const frame_pass& pass, row_band band, PIXEL_YC* edge_rows,
+void walk_neighbourhoods(const frame_job& job, row_band band, PIXEL_YC* edge_rows,
                          const yc_tolerance& tolerance, Block block, Group group) {
     // Copies: the walk's stores go through byte pointers, which could
-    // alias the pass's fields and would have them read again after each.
-    const frame_geometry g = pass.g;
-    const PIXEL_YC* const src = pass.src;
+    // alias the job's fields and would have them read again after each.
+    const frame_geometry g = job.g;
+    const PIXEL_YC* const src = job.src;
     const int out_w = enlarged_extent(N, g.w, g.max_w);
     band.last = std::min(band.last, enlarged_extent(N, g.h, g.max_h));
     const group_tolerance t = group_tolerance_of(tolerance);
     for (int y = std::max(band.first, 0) / N; N * y < band.last; ++y)
         walk_source_row<N>(rows_around(src, g.max_w, g.w, g.h, y),
-                           rows_of_block<N>(pass, band, edge_rows, y, out_w), t, block, group);
+                           rows_of_block<N>(job, band, edge_rows, y, out_w), t, block, group);
 }

@@ -71,9 +71,9 @@ struct scale2x_groups {
     }
 };
 
-void scale2x_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
-    const yc_tolerance t = tolerance_of(pass.tolerance);
-    walk_neighbourhoods<2>(pass, band, memory.edge_rows, t, scale2x_rule{t}, scale2x_groups{});
+void scale2x_band(const frame_job& job, row_band band, const worker_memory& memory) {
+    const yc_tolerance t = tolerance_of(job.tolerance);
+    walk_neighbourhoods<2>(job, band, memory.edge_rows, t, scale2x_rule{t}, scale2x_groups{});
 }
 
 // Scale4x in one pass: the rows of the first Scale2x (the picture doubled,
@@ -107,15 +107,15 @@ block_rows<2> ring_rows_of(const middle_ring& ring, const frame_geometry& g, int
     return o;
 }
 
-void scale4x_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
-    const frame_geometry g = pass.g;
+void scale4x_band(const frame_job& job, row_band band, const worker_memory& memory) {
+    const frame_geometry g = job.g;
     const frame_geometry middle = enlarged_geometry(g, 2);
     band = {std::max(band.first, 0), std::min(band.last, enlarged_extent(2, middle.h, middle.max_h))};
     if (middle.w <= 0 || band.first >= band.last) return;
-    const yc_tolerance t = tolerance_of(pass.tolerance);
+    const yc_tolerance t = tolerance_of(job.tolerance);
     const group_tolerance rt = group_tolerance_of(t);
     const middle_ring ring = {static_cast<PIXEL_YC*>(memory.walk), middle.w};
-    const frame_pass second = {nullptr, pass.dst, middle, pass.tolerance};
+    const frame_job second = {nullptr, job.dst, middle, job.tolerance};
     const int out_w = enlarged_extent(2, middle.w, middle.max_w);
     const int first_row = band.first / 2;
     // The next source row of the first Scale2x to make: the one of the row
@@ -124,7 +124,7 @@ void scale4x_band(const frame_pass& pass, row_band band, const worker_memory& me
     for (int y = first_row; 2 * y < band.last; ++y) {
         const int below = std::min(y + 1, middle.h - 1);
         for (; 2 * next <= below; ++next)
-            walk_source_row<2>(rows_around(pass.src, g.max_w, g.w, g.h, next),
+            walk_source_row<2>(rows_around(job.src, g.max_w, g.w, g.h, next),
                                ring_rows_of(ring, g, next), rt, scale2x_rule{t}, scale2x_groups{});
         walk_source_row<2>(source_rows{{ring.row(std::max(y - 1, 0)), ring.row(y), ring.row(below)},
                                        middle.w},
@@ -135,5 +135,5 @@ void scale4x_band(const frame_pass& pass, row_band band, const worker_memory& me
 
 }  // namespace
 
-const frame_kernel scale2x_kernel = {{{2, scale2x_band, nullptr}}, 1};
-const frame_kernel scale4x_kernel = {{{4, scale4x_band, scale4x_walk_bytes}}, 1};
+const frame_kernel scale2x_kernel = {2, scale2x_band, nullptr};
+const frame_kernel scale4x_kernel = {4, scale4x_band, scale4x_walk_bytes};

@@ -71,13 +71,13 @@ scale3x_cells scale3x_block(const scale3x_cells& n, const yc_tolerances& toleran
 
 namespace {
 
-void scale3x_band(const frame_pass& pass, row_band band, const worker_memory& memory) {
-    const yc_tolerance t = tolerance_of(pass.tolerance);
+void scale3x_band(const frame_job& job, row_band band, const worker_memory& memory) {
+    const yc_tolerance t = tolerance_of(job.tolerance);
     walk_neighbourhoods<3>(
-        pass, band, memory.edge_rows, t, [t](const neighbourhood& n) { return scale3x_by_lanes(n, t); },
+        job, band, memory.edge_rows, t, [t](const neighbourhood& n) { return scale3x_by_lanes(n, t); },
         [](const pixel_group& p, PIXEL_YC* const* out, int rows) { scale3x_group(p, out, rows); });
 }
 
 }  // namespace
 
-const frame_kernel scale3x_kernel = {{{3, scale3x_band, nullptr}}, 1};
+const frame_kernel scale3x_kernel = {3, scale3x_band, nullptr};

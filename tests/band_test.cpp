@@ -76,7 +76,7 @@ class band_test : public ::testing::Test {
 protected:
     void SetUp() override { fake_platform_reset(); }
 
-    // The frame as the module renders it: all passes by one worker.
+    // The frame as the module renders it by one worker.
     static std::vector<PIXEL_YC> whole_frame(const mode_entry& mode, const band_frame& f,
                                              const std::vector<PIXEL_YC>& src, yc_tolerances t) {
         std::vector<PIXEL_YC> dst(src.size(), SENTINEL);
@@ -85,8 +85,8 @@ protected:
         return dst;
     }
 
-    // The frame with each pass's rows split by `split`, band k on worker k
-    // of `workers`, edge rows given.
+    // The frame with its rows split by `split`, band k on worker k of
+    // `workers`, edge rows given.
     template <typename Split>
     static std::vector<PIXEL_YC> banded_frame(const mode_entry& mode, const band_frame& f,
                                               const std::vector<PIXEL_YC>& src, yc_tolerances t,
@@ -96,16 +96,12 @@ protected:
         const frame_kernel& kernel = *mode.kernel;
         frame_memory memory;
         EXPECT_TRUE(acquire_frame_memory(kernel, job.g, workers, true, &memory));
-        for (int i = 0; i < kernel.pass_count; ++i) {
-            const frame_pass pass = pass_of(kernel, i, job, memory);
-            const int rows = pass_rows(kernel, i, pass);
-            const band_list bands = split(rows);
-            std::vector<bool> rendered(static_cast<std::size_t>(rows), false);
-            for (std::size_t k = 0; k < bands.size(); ++k) {
-                kernel.passes[i].render(pass, bands[k], memory.worker[k % memory.workers]);
-                if (i == kernel.pass_count - 1)
-                    expect_rows_around_untouched(dst, f.max_w, bands[k], kernel.passes[i].factor, rendered);
-            }
+        const int rows = enlarged_geometry(job.g, kernel.factor).h;
+        const band_list bands = split(rows);
+        std::vector<bool> rendered(static_cast<std::size_t>(rows), false);
+        for (std::size_t k = 0; k < bands.size(); ++k) {
+            kernel.render(job, bands[k], memory.worker[k % memory.workers]);
+            expect_rows_around_untouched(dst, f.max_w, bands[k], kernel.factor, rendered);
         }
         release_frame_memory(&memory);
         return dst;
@@ -154,7 +150,7 @@ TEST_F(band_test, the_frame_split_among_workers_is_the_frame_of_one) {
             const std::vector<PIXEL_YC> split = banded_frame(mode, f, src, t, workers, [&](int rows) {
                 band_list bands;
                 for (int k = 0; k < workers; ++k)
-                    bands.push_back(worker_band(rows, mode.kernel->passes[0].factor, k, workers));
+                    bands.push_back(worker_band(rows, mode.kernel->factor, k, workers));
                 return bands;
             });
             EXPECT_EQ(split, whole) << mode.name << ", " << workers << " workers";
@@ -216,7 +212,6 @@ TEST_F(band_test, the_frame_on_any_workers_is_the_frame_of_one) {
                 {"more workers than MAX_WORKERS", {MAX_WORKERS + 9}},
                 {"3 counted, then 5", {3, 5}},
                 {"8 counted, then 1", {8, 1}},
-                {"4 counted, then 4 and 2", {4, 4, 2}},
                 {"a share left out", {6}, false, 2},
                 {"a failure after every share", {3}, false, -1, true},
             };
@@ -227,15 +222,15 @@ TEST_F(band_test, the_frame_on_any_workers_is_the_frame_of_one) {
                 const int live = fake_live_allocations();
                 EXPECT_TRUE(run_frame(mode, job, {run_scripted, &host}));
                 EXPECT_EQ(dst, whole) << mode.name << " " << f.w << "x" << f.h << ", " << host.name;
-                EXPECT_EQ(host.runs, 1 + mode.kernel->pass_count) << mode.name << ", " << host.name;
+                EXPECT_EQ(host.runs, 2) << mode.name << ", " << host.name;
                 EXPECT_EQ(fake_live_allocations(), live) << mode.name << ", " << host.name;
             }
         }
     }
 }
 
-// Each worker of the last pass writes its own part of the picture, and
-// together they write every cell of it once: the workers render the frame.
+// Each worker writes its own part of the picture, and together they write
+// every cell of it once: the workers render the frame.
 TEST_F(band_test, every_worker_writes_its_own_band) {
     const band_frame f = {53, 29, 160, 100};
     std::mt19937 random(5);
@@ -250,6 +245,7 @@ TEST_F(band_test, every_worker_writes_its_own_band) {
             const frame_job job = {src.data(), dst.data(),
                                    clamped_geometry(f.w, f.h, f.max_w, f.max_h), {256, 256, 256}};
             EXPECT_TRUE(run_frame(mode, job, {run_scripted, &host}));
+            // The shares of the second run: the first only counts the workers.
             const std::vector<std::size_t> last(host.written.end() - workers, host.written.end());
             std::size_t total = 0;
             for (const std::size_t cells : last) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/modes.h"
 #include "platform/fake_platform.h"
 #include "tests/module_fixture.h"
 
@@ -101,9 +100,7 @@ TEST_F(threaded_frames_test, every_host_gives_the_same_frames_and_is_asked_only_
     for (int mode = 1; mode <= 9; ++mode)
         for (const frame_size& s : SIZES) expected.push_back(run(mode, s));
     const int frames = static_cast<int>(expected.size());
-    int runs = 0;  // of the workers: one to count them, one a pass
-    for (int mode = 1; mode <= 9; ++mode)
-        runs += (1 + find_mode(mode)->kernel->pass_count) * static_cast<int>(std::size(SIZES));
+    const int runs = 2 * frames;  // of the workers: one to count them, one for the bands
 
     for (const host_offer& o : OFFERS) {
         standin_load(host, GetFilterTable());  // counts from zero

@@ -31,9 +31,6 @@ constexpr int MAX_REPORTED_FAILURES = 20;
 // Buffers of a case hold at most this many cells (12 MB), which keeps the
 // huge capacities to a few rows.
 constexpr std::int64_t MAX_BUFFER_CELLS = 2 << 20;
-// Scale4x works through an image of the whole capacity; above this size
-// its allocation may fail in a 32-bit process, and the frame with it.
-constexpr std::uint64_t SCALE4X_MAY_FAIL_BYTES = std::uint64_t{64} << 20;
 constexpr SIZE_T PAGE = 4096;
 
 constexpr PIXEL_YC DESTINATION_SENTINEL = {-21846, 21845, -30000};
@@ -216,12 +213,12 @@ std::string text_of(const random_case& c, int pass, int index) {
 // The destination: inside the enlarged picture every cell written (a
 // replication mode: with its source pixel), outside it every cell as it was.
 std::string destination_problem(const guarded_buffer& dst, const guarded_buffer& src,
-                                const case_geometry& g, bool written) {
+                                const case_geometry& g) {
     const bool replication = g.mode % 3 == 1;
     for (SIZE_T i = 0; i < dst.cells(); ++i) {
         const int x = static_cast<int>(i % static_cast<SIZE_T>(g.cap_w));
         const int y = static_cast<int>(i / static_cast<SIZE_T>(g.cap_w));
-        const bool inside = written && x < g.out_w && y < g.out_h;
+        const bool inside = x < g.out_w && y < g.out_h;
         const PIXEL_YC& p = dst.pixels()[i];
         char text[160];
         if (inside == same_pixel(p, DESTINATION_SENTINEL)) {
@@ -248,9 +245,7 @@ bool has_time_title(HWND window) {
 }
 
 // Runs one case; gives "" or what went wrong.
-// Counts the frames that failed as they may, in `refused`.
-std::string run_case(loaded_filter* f, HWND window, const random_case& c, bool flush_before,
-                     int* refused) {
+std::string run_case(loaded_filter* f, HWND window, const random_case& c, bool flush_before) {
     const case_geometry g = geometry_of(c);
     guarded_buffer src(g.src_cells, flush_before), dst(g.dst_cells, flush_before);
     if (!src.ok() || !dst.ok()) return "the test host could not reserve the buffers";
@@ -275,17 +270,7 @@ std::string run_case(loaded_filter* f, HWND window, const random_case& c, bool f
     if (!std::equal(src_before.begin(), src_before.end(), src.pixels(), same_pixel) ||
         !src.slack_untouched())
         return "the source buffer was written";
-    const bool may_fail =
-        g.mode == 8 && std::uint64_t{static_cast<unsigned>(g.cap_w)} * g.cap_h * sizeof(PIXEL_YC) >=
-                           SCALE4X_MAY_FAIL_BYTES;
     char text[160];
-    if (result == 0 && may_fail) {
-        ++*refused;
-        if (info.ycp_edit != src.pixels() || info.w != c.w || info.h != c.h)
-            return "a failed frame changed the record";
-        if (window_text(window) != TITLE_BEFORE) return "a failed frame wrote the title";
-        return destination_problem(dst, src, g, false);
-    }
     if (result != 1) {
         std::snprintf(text, sizeof text, "func_proc returned %d", result);
         return text;
@@ -299,7 +284,7 @@ std::string run_case(loaded_filter* f, HWND window, const random_case& c, bool f
     }
     if (c.saving ? window_text(window) != TITLE_BEFORE : !has_time_title(window))
         return c.saving ? "the title was written while saving" : "the title shows no frame time";
-    return destination_problem(dst, src, g, true);
+    return destination_problem(dst, src, g);
 }
 
 // What the run met, so that a run that missed its hostile cases shows.
@@ -308,7 +293,6 @@ struct reach {
     int beyond_capacity = 0;       // w > max_w or h > max_h
     int negative = 0, zero_capacity = 0, empty_output = 0, saving = 0, hostile_track = 0;
     int modes[10] = {};
-    int refused = 0;  // Scale4x frames whose capacity-sized image could not be had
 };
 
 void count_reach(reach* seen, const random_case& c) {
@@ -370,7 +354,7 @@ int main(int argc, char** argv) {
             g_current_pass = pass;
             g_current_index = i;
             count_reach(&seen, c);
-            const std::string problem = run_case(&filter, window, c, pass == 2, &seen.refused);
+            const std::string problem = run_case(&filter, window, c, pass == 2);
             if (problem.empty()) continue;
             if (++failures <= MAX_REPORTED_FAILURES)
                 check(false, "%s: %s", text_of(c, pass, i).c_str(), problem.c_str());
@@ -390,8 +374,8 @@ int main(int argc, char** argv) {
           seen.empty_output, seen.saving, seen.hostile_track);
     bool every_mode = true;
     for (int mode = 1; mode <= 9; ++mode) every_mode = every_mode && seen.modes[mode] > 0;
-    check(every_mode, "every mode ran (mode 1: %d frames, mode 9: %d; %d Scale4x frames refused "
-          "for want of memory)", seen.modes[1], seen.modes[9], seen.refused);
+    check(every_mode, "every mode ran (mode 1: %d frames, mode 9: %d)", seen.modes[1],
+          seen.modes[9]);
     check(boxes_seen().empty(), "the module showed no message box");
     unload_module(&filter);
     DestroyWindow(window);

@@ -202,7 +202,7 @@ void check_frames_on_every_host(loaded_filter* f, const char* reference_file) {
 }
 
 // With the shares of each call run one after another, each on its own
-// thread, every worker of a frame's last pass writes its own part of the
+// thread, every worker of a frame's last call writes its own part of the
 // picture and together they write all of it: the bands run on the host's
 // threads.
 void check_bands_on_threads(loaded_filter* f) {
@@ -229,7 +229,7 @@ void check_bands_on_threads(loaded_filter* f) {
         const std::size_t picture = static_cast<std::size_t>(frame.info.w) * frame.info.h;
         check(result == 1 && writes.size() == workers && threads.size() == workers &&
                   fewest > 0 && total == picture,
-              "mode %d at %d workers: each of %d threads wrote its band of the last pass "
+              "mode %d at %d workers: each of %d threads wrote its band of the picture "
               "(fewest %d cells, %d of %d in all)",
               mode, workers, static_cast<int>(threads.size()),
               static_cast<int>(fewest == SIZE_MAX ? 0 : fewest), static_cast<int>(total),
