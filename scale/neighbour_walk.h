@@ -223,10 +223,12 @@ block_rows<N> rows_of_block(const frame_pass& pass, row_band band, PIXEL_YC* edg
 }
 
 // One source row's blocks into its output rows o: the row replicated, the
-// cells that differ from the centre stored over it.
+// cells that differ from the centre stored over it. The rows and the
+// tolerance come by value: the stores go through byte pointers, which could
+// alias referenced ones and would have them read again after each.
 template <int N, typename Block, typename Group>
-void walk_source_row(const source_rows& s, const block_rows<N>& o,
-                     const group_tolerance& t, Block block, Group group) {
+void walk_source_row(const source_rows s, const block_rows<N> o, const group_tolerance t,
+                     Block block, Group group) {
     const int out_w = o.out_w;
     // Source columns with at least one output column.
     const int x_end = (out_w + N - 1) / N;
