@@ -72,7 +72,8 @@ void patch_block(PIXEL_YC* const* out, int rows, int ox, int out_w, const cell_b
 }
 
 // The output rows of one source row, and how many of them lie inside the
-// capacity.
+// capacity; the rows after those repeat the last one inside, so that
+// replicated cells can go to all N rows.
 template <int N>
 struct block_rows {
     PIXEL_YC* out[N];
@@ -223,10 +224,12 @@ block_rows<N> rows_of_block(const frame_job& job, row_band band, PIXEL_YC* edge_
 }
 
 // One source row's blocks into its output rows o: the row replicated, the
-// cells that differ from the centre stored over it.
+// cells that differ from the centre stored over it. The rows and the
+// tolerance come by value: the stores go through byte pointers, which could
+// alias referenced ones and would have them read again after each.
 template <int N, typename Block, typename Group>
-void walk_source_row(const source_rows& s, const block_rows<N>& o,
-                     const group_tolerance& t, Block block, Group group) {
+void walk_source_row(const source_rows s, const block_rows<N> o, const group_tolerance t,
+                     Block block, Group group) {
     const int out_w = o.out_w;
     // Source columns with at least one output column.
     const int x_end = (out_w + N - 1) / N;
@@ -241,7 +244,7 @@ void walk_source_row(const source_rows& s, const block_rows<N>& o,
         if constexpr (replicates_by_group<N>) {
             const int fours_end = std::min(s.w, out_w / N) - 3;
             for (; replicated < end && replicated < fours_end; replicated += 4)
-                double_four_into(s.row[1], o.out, o.rows, replicated);
+                double_four_into(s.row[1], o.out, N, replicated);
             if (replicated >= end) return;
             replicate_row_from<N>(s.row[1], o.out, o.rows, replicated, s.w, out_w);
             replicated = x_end;
@@ -268,8 +271,8 @@ void walk_source_row(const source_rows& s, const block_rows<N>& o,
             // The eight pixels after the group's first seven, while they
             // fill four cells each.
             if (replicated == x + 7 && x + 15 <= four_cells_end) {
-                double_four_into(s.row[1], o.out, o.rows, x + 7);
-                double_four_into(s.row[1], o.out, o.rows, x + 11);
+                double_four_into(s.row[1], o.out, N, x + 7);
+                double_four_into(s.row[1], o.out, N, x + 11);
                 replicated = x + 15;
             } else {
                 replicate_to(x + 8);
