@@ -256,17 +256,24 @@ void walk_source_row(const source_rows s, const block_rows<N> o, const group_tol
         replicate_to(8);
         patch_pixel(s, o, x++, block);
     }
-    auto patch_group = [&](int from) {
-        if (!t.any_equal) return;
-        PIXEL_YC* out[N];
+    // A group's neighbours and output rows, from pixel `from`.
+    pixel_group p{};
+    PIXEL_YC* out[N] = {};
+    auto start_group = [&](int from) {
+        p = group_at(s, from, t);
         for (int r = 0; r < N; ++r) out[r] = o.out[r] + N * from;
-        group(group_at(s, from, t), out, o.rows);
     };
-    // Eight pixels at a time. A scan for identical guard pairs does not
-    // pay here: the rule's guard test in lanes costs about as much and
-    // is needed wherever the scan finds a pair that is not identical.
+    auto patch_group = [&] {
+        if (t.any_equal) group(p, out, o.rows);
+    };
+    // Eight pixels at a time, the group's pointers moved on with them. A
+    // scan for identical guard pairs does not pay here: the rule's guard
+    // test in lanes costs about as much and is needed wherever the scan
+    // finds a pair that is not identical.
     const int four_cells_end = std::min(s.w, out_w / N);
-    for (; x + 9 <= s.w && N * (x + 8) <= out_w; x += 8) {
+    auto groups_go_on = [&] { return x + 9 <= s.w && N * (x + 8) <= out_w; };
+    if (groups_go_on()) start_group(x);
+    for (; groups_go_on(); x += 8) {
         if constexpr (replicates_by_group<N>) {
             // The eight pixels after the group's first seven, while they
             // fill four cells each.
@@ -278,7 +285,9 @@ void walk_source_row(const source_rows s, const block_rows<N> o, const group_tol
                 replicate_to(x + 8);
             }
         }
-        patch_group(x);
+        patch_group();
+        for (const PIXEL_YC*& at : p.at) at += 8;
+        for (PIXEL_YC*& row : out) row += 8 * N;
     }
     replicate_to(x_end);
     // The pixels after the groups, but the row's last one (its right
@@ -287,7 +296,8 @@ void walk_source_row(const source_rows s, const block_rows<N> o, const group_tol
     // again with the same values.
     const int last_group = std::min(s.w - 9, out_w / N - 8);
     if (last_group >= 1 && x < x_end) {
-        patch_group(last_group);
+        start_group(last_group);
+        patch_group();
         x = last_group + 8;
     }
     for (; x < x_end; ++x) patch_pixel(s, o, x, block);
