@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/frame_call.h"
+
 namespace {
 
 // Pixel-art colours, one beyond the legal YC range so that the colour
@@ -99,19 +101,12 @@ std::vector<unsigned char> run_frame_case(FILTER* fp, void* editp, const frame_c
         for (int x = 0; x < c.w; ++x)
             edit[static_cast<std::size_t>(y) * c.max_w + x] = sample_pixel(x, y, c.seed);
 
-    fp->track[0] = c.mode;
-    fp->track[1] = c.tolerance_y;
-    fp->track[2] = c.tolerance_cb;
-    fp->track[3] = c.tolerance_cr;
-    FILTER_PROC_INFO info{};
-    info.ycp_edit = edit.data();
-    info.ycp_temp = temp.data();
-    info.w = c.w;
-    info.h = c.h;
-    info.max_w = c.max_w;
-    info.max_h = c.max_h;
-    info.editp = editp;
-    const BOOL result = fp->func_proc(fp, &info);
+    BOOL result = 0;
+    const FILTER_PROC_INFO info = call_func_proc(
+        fp,
+        {{c.mode, c.tolerance_y, c.tolerance_cb, c.tolerance_cr}, edit.data(), temp.data(), c.w,
+         c.h, c.max_w, c.max_h, editp},
+        &result);
 
     const std::int32_t header[] = {result, info.w, info.h};
     static_assert(sizeof header == HEADER_BYTES, "header layout");

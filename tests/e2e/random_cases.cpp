@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/e2e/winhost_support.h"
+#include "tests/frame_call.h"
 
 namespace {
 
@@ -255,17 +256,14 @@ std::string run_case(loaded_filter* f, HWND window, const random_case& c, bool f
     const std::vector<PIXEL_YC> src_before(src.pixels(), src.pixels() + src.cells());
 
     set_services(f, service_offer{"random", c.workers, CURRENT_HOST_BUILD, true, false});
-    std::copy(c.track, c.track + 4, f->track.begin());
     g_host.saving = c.saving;
     SetWindowTextA(window, TITLE_BEFORE);
-    FILTER_PROC_INFO info{};
-    info.ycp_edit = src.pixels();
-    info.ycp_temp = dst.pixels();
-    info.w = c.w;
-    info.h = c.h;
-    info.max_w = c.max_w;
-    info.max_h = c.max_h;
-    const BOOL result = f->filter.func_proc(&f->filter, &info);
+    BOOL result = 0;
+    const FILTER_PROC_INFO info = call_func_proc(
+        &f->filter,
+        {{c.track[0], c.track[1], c.track[2], c.track[3]}, src.pixels(), dst.pixels(), c.w, c.h,
+         c.max_w, c.max_h, nullptr},
+        &result);
 
     if (!std::equal(src_before.begin(), src_before.end(), src.pixels(), same_pixel) ||
         !src.slack_untouched())

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/frame_call.h"
+
 namespace {
 
 constexpr PIXEL_YC EDIT_SENTINEL = {-1234, 777, -777};
@@ -45,20 +47,12 @@ golden_result run_golden_case(FILTER* fp, void* editp, const golden_case& c,
         std::memcpy(edit.data() + static_cast<std::size_t>(y) * c.max_w,
                     picture.pixels.data() + static_cast<std::size_t>(y) * picture.w,
                     static_cast<std::size_t>(picture.w) * sizeof(PIXEL_YC));
-    fp->track[0] = c.mode;
-    fp->track[1] = c.tolerance_y;
-    fp->track[2] = c.tolerance_cb;
-    fp->track[3] = c.tolerance_cr;
-    FILTER_PROC_INFO info{};
-    info.ycp_edit = edit.data();
-    info.ycp_temp = temp.data();
-    info.w = picture.w;
-    info.h = picture.h;
-    info.max_w = c.max_w;
-    info.max_h = c.max_h;
-    info.editp = editp;
     golden_result r;
-    r.result = fp->func_proc(fp, &info);
+    const FILTER_PROC_INFO info = call_func_proc(
+        fp,
+        {{c.mode, c.tolerance_y, c.tolerance_cb, c.tolerance_cr}, edit.data(), temp.data(),
+         picture.w, picture.h, c.max_w, c.max_h, editp},
+        &r.result);
     r.hash = frame_hash(info.ycp_edit, c.max_w, info.w, info.h);
     return r;
 }
