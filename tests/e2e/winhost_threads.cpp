@@ -42,20 +42,21 @@ BOOL host_get_sys_info(void* /*editp*/, SYS_INFO* sip) {
     return TRUE;
 }
 
-// The host's worker threads, started as a host starts them, once. A job is
-// published under a generation count (odd while it is being written); each
-// thread runs its share of every job that counts it and watches a short
-// while for the next one before it sleeps on its go event, as a host's
-// threads would, so that the closely following calls of one frame are not
-// each slowed by waking threads through the Wine server.
+// The host's worker threads, started as a host starts them, once, and the
+// calling thread, which takes the last share of every job as the stand-in
+// host's does. A job is published under a generation count (odd while it
+// is being written); each thread runs its share of every job that counts
+// it and watches a short while for the next one before it sleeps, as a
+// host's threads would, so that the closely following calls of one frame
+// are not each slowed by waking threads. Threads sleep with WaitOnAddress,
+// which Wine serves within the process, as Windows does: an event's every
+// set and wait would go through the Wine server instead.
 struct worker_thread {
-    HANDLE go;
-    volatile LONG sleeping;  // set by the thread before it waits on go
-    DWORD thread_id;         // of the thread that ran its last share
+    DWORD thread_id;  // of the thread that ran its last share
 };
 
 worker_thread g_threads[MAXIMUM_WAIT_OBJECTS];
-int g_started = 0;
+int g_started = 0;  // threads serving shares 0 .. g_started - 1
 
 struct current_job {
     MULTI_THREAD_FUNC func;
@@ -66,9 +67,7 @@ struct current_job {
 } g_job{};
 
 volatile LONG g_generation = 0;
-volatile LONG g_pending = 0;  // shares of the current job still running
-volatile LONG g_caller_sleeping = 0;
-HANDLE g_all_done = nullptr;
+volatile LONG g_pending = 0;  // shares of the current job still running on the threads
 
 const PIXEL_YC* g_watched = nullptr;
 std::size_t g_watched_cells = 0;
@@ -76,33 +75,21 @@ std::vector<share_writes> g_last_writes;
 
 constexpr double WATCH_SECONDS = 200e-6;
 
-template <typename Done>
-void watch_briefly(Done done) {
+// Returns *value once it is no longer `old`: it is watched for
+// WATCH_SECONDS, then slept on.
+LONG wait_for_change(volatile LONG* value, LONG old) {
     LARGE_INTEGER frequency, now, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&end);
     end.QuadPart += static_cast<LONGLONG>(static_cast<double>(frequency.QuadPart) * WATCH_SECONDS);
-    do {
-        if (done()) return;
-        SwitchToThread();
-        QueryPerformanceCounter(&now);
-    } while (now.QuadPart < end.QuadPart);
-}
-
-bool job_after(LONG seen) {
-    const LONG generation = g_generation;
-    return generation != seen && (generation & 1) == 0;
-}
-
-// Returns once a job after `seen` is published.
-void wait_for_job(worker_thread& self, LONG seen) {
     for (;;) {
-        watch_briefly([&] { return job_after(seen); });
-        if (job_after(seen)) return;
-        InterlockedExchange(&self.sleeping, 1);
-        // A caller that took the flag meanwhile sets the event: it is waited for.
-        if (job_after(seen) && InterlockedExchange(&self.sleeping, 0) == 1) return;
-        WaitForSingleObject(self.go, INFINITE);
+        const LONG current = *value;
+        if (current != old) return current;
+        QueryPerformanceCounter(&now);
+        if (now.QuadPart < end.QuadPart)
+            SwitchToThread();
+        else
+            WaitOnAddress(value, &old, sizeof old, INFINITE);
     }
 }
 
@@ -117,34 +104,37 @@ LONG read_job(current_job* job) {
     }
 }
 
-void finish_share() {
-    if (InterlockedDecrement(&g_pending) == 0 && InterlockedExchange(&g_caller_sleeping, 0) == 1)
-        SetEvent(g_all_done);
+bool runs_share(const current_job& job, int id) {
+    return id < job.workers && (job.only < 0 || job.only == id);
+}
+
+// Whether the thread serving share `id` runs it: the last share is the
+// calling thread's.
+bool thread_runs_share(const current_job& job, int id) {
+    return id < job.workers - 1 && runs_share(job, id);
+}
+
+void run_share(const current_job& job, int id) {
+    g_threads[id].thread_id = GetCurrentThreadId();
+    job.func(id, job.workers, job.param1, job.param2);
 }
 
 DWORD WINAPI serve(void* data) {
-    worker_thread& self = *static_cast<worker_thread*>(data);
-    const int id = static_cast<int>(&self - g_threads);
+    const int id = static_cast<int>(static_cast<worker_thread*>(data) - g_threads);
     LONG seen = 0;
     for (;;) {
-        wait_for_job(self, seen);
+        wait_for_change(&g_generation, seen);
         current_job job;
         seen = read_job(&job);
-        if (id >= job.workers || (job.only >= 0 && job.only != id)) continue;
-        self.thread_id = GetCurrentThreadId();
-        job.func(id, job.workers, job.param1, job.param2);
-        finish_share();
+        if (!thread_runs_share(job, id)) continue;
+        run_share(job, id);
+        if (InterlockedDecrement(&g_pending) == 0) WakeByAddressSingle(const_cast<LONG*>(&g_pending));
     }
 }
 
-bool start_threads(int workers) {
-    if (g_all_done == nullptr) g_all_done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    if (g_all_done == nullptr) return false;
-    while (g_started < workers) {
-        worker_thread& t = g_threads[g_started];
-        if (t.go == nullptr) t.go = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        if (t.go == nullptr) return false;
-        HANDLE thread = CreateThread(nullptr, 0, serve, &t, 0, nullptr);
+bool start_threads(int count) {
+    while (g_started < count) {
+        HANDLE thread = CreateThread(nullptr, 0, serve, &g_threads[g_started], 0, nullptr);
         if (thread == nullptr) return false;
         CloseHandle(thread);
         ++g_started;
@@ -152,26 +142,19 @@ bool start_threads(int workers) {
     return true;
 }
 
-void wait_for_shares() {
-    watch_briefly([] { return g_pending == 0; });
-    if (g_pending == 0) return;
-    InterlockedExchange(&g_caller_sleeping, 1);
-    if (g_pending == 0 && InterlockedExchange(&g_caller_sleeping, 0) == 1) return;
-    WaitForSingleObject(g_all_done, INFINITE);
-}
-
-// Publishes the job, wakes the sleeping threads that run a share of it and
-// waits until all its shares have returned.
+// Publishes the job, runs the calling thread's share, and waits until the
+// threads' shares have returned.
 void run_job(const current_job& job) {
-    g_pending = job.only >= 0 ? 1 : job.workers;
+    const int caller = job.workers - 1;
+    int on_threads = 0;
+    for (int id = 0; id < caller; ++id) on_threads += thread_runs_share(job, id) ? 1 : 0;
+    g_pending = on_threads;
     InterlockedIncrement(&g_generation);
     g_job = job;
     InterlockedIncrement(&g_generation);
-    for (int id = 0; id < job.workers; ++id) {
-        const bool runs = job.only < 0 || job.only == id;
-        if (runs && InterlockedExchange(&g_threads[id].sleeping, 0) == 1) SetEvent(g_threads[id].go);
-    }
-    wait_for_shares();
+    WakeByAddressAll(const_cast<LONG*>(&g_generation));
+    if (runs_share(job, caller)) run_share(job, caller);
+    for (LONG left = g_pending; left != 0; left = g_pending) wait_for_change(&g_pending, left);
 }
 
 std::size_t cells_changed(const std::vector<PIXEL_YC>& before) {
@@ -208,7 +191,7 @@ BOOL host_exec_multi_thread_func(MULTI_THREAD_FUNC func, void* param1, void* par
     int workers = g_offer.workers;
     if (workers < 1) workers = 1;
     if (workers > MAXIMUM_WAIT_OBJECTS) workers = MAXIMUM_WAIT_OBJECTS;
-    if (!start_threads(workers)) return FALSE;
+    if (!start_threads(workers - 1)) return FALSE;
     const current_job job{func, workers, -1, param1, param2};
     if (g_watched != nullptr)
         run_in_turn(job);
