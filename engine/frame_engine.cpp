@@ -19,10 +19,27 @@ bool add_aligned(std::size_t a, std::size_t b, std::size_t* sum) {
     return true;
 }
 
+// A held block of at least `bytes`; false, with nothing held, when it
+// cannot be had. The old block goes first, so that the two are never held
+// together.
+bool hold_at_least(std::size_t bytes, held_memory* held) {
+    if (held->bytes >= bytes) return true;
+    release_held_memory(held);
+    held->block = platform_malloc(bytes);
+    if (held->block == nullptr) return false;
+    held->bytes = bytes;
+    return true;
+}
+
 }  // namespace
 
+void release_held_memory(held_memory* held) {
+    platform_free(held->block);
+    *held = held_memory{};
+}
+
 bool acquire_frame_memory(const frame_kernel& kernel, const frame_geometry& g, int workers,
-                          bool edge_rows, frame_memory* memory) {
+                          bool edge_rows, held_memory* held, frame_memory* memory) {
     *memory = frame_memory{};
     memory->workers = std::clamp(workers, 1, MAX_WORKERS);
     // A worker's part: its walk memory, then its edge rows (factor rows of
@@ -35,20 +52,14 @@ bool acquire_frame_memory(const frame_kernel& kernel, const frame_geometry& g, i
     if (worker == 0) return true;
     const auto count = static_cast<std::size_t>(memory->workers);
     if (count > std::numeric_limits<std::size_t>::max() / worker) return false;
-    auto* at = static_cast<unsigned char*>(platform_malloc(worker * count));
-    if (at == nullptr) return false;
-    memory->block = at;
+    if (!hold_at_least(worker * count, held)) return false;
+    auto* at = static_cast<unsigned char*>(held->block);
     for (int k = 0; k < memory->workers; ++k, at += worker) {
         memory->worker[k].walk = walk > 0 ? at : nullptr;
         memory->worker[k].edge_rows =
             edge > 0 ? reinterpret_cast<PIXEL_YC*>(at + edge_offset) : nullptr;
     }
     return true;
-}
-
-void release_frame_memory(frame_memory* memory) {
-    platform_free(memory->block);
-    *memory = frame_memory{};
 }
 
 row_band worker_band(int rows, int factor, int worker, int workers) {
@@ -113,14 +124,14 @@ void render_bands(const frame_kernel& kernel, const frame_job& job, const frame_
 
 }  // namespace
 
-bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner) {
+bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner,
+               held_memory* held) {
     const frame_kernel& kernel = *mode.kernel;
     int workers = 1;
     runner.run(runner.context, count_workers, &workers);
     frame_memory memory;
-    if (!acquire_frame_memory(kernel, job.g, workers, false, &memory)) return false;
+    if (!acquire_frame_memory(kernel, job.g, workers, false, held, &memory)) return false;
     render_bands(kernel, job, memory, runner);
-    release_frame_memory(&memory);
     return true;
 }
 

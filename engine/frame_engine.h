@@ -12,19 +12,28 @@
 
 constexpr int MAX_WORKERS = 64;
 
-// The memory of one frame, one block: each worker's own.
-struct frame_memory {
+// Working memory kept by the caller from one frame to the next: a frame
+// carves its workers' memory from the held block and takes a new block
+// only when the held one is too small. On 32-bit Windows a block for
+// several workers is a large block, which the heap takes from the system,
+// page faults and all, every time it is allocated.
+struct held_memory {
     void* block = nullptr;
+    std::size_t bytes = 0;
+};
+void release_held_memory(held_memory* held);
+
+// The workers' parts of a frame's memory, each worker's own.
+struct frame_memory {
     int workers = 0;
     worker_memory worker[MAX_WORKERS] = {};
 };
 
-// Takes the memory for `workers` workers (1..MAX_WORKERS); `edge_rows`
-// when some band cuts a block row. False, with nothing held, when it
-// cannot be had.
+// Carves the memory for `workers` workers (1..MAX_WORKERS) from `held`,
+// which grows when it is too small; `edge_rows` when some band cuts a
+// block row. False when it cannot be had.
 bool acquire_frame_memory(const frame_kernel& kernel, const frame_geometry& g, int workers,
-                          bool edge_rows, frame_memory* memory);
-void release_frame_memory(frame_memory* memory);
+                          bool edge_rows, held_memory* held, frame_memory* memory);
 
 // Worker `worker` of `workers`' band of a frame's `rows` output rows: the
 // rows split as evenly as whole block rows allow.
@@ -34,9 +43,10 @@ row_band worker_band(int rows, int factor, int worker, int workers);
 // taken for that many (at most MAX_WORKERS), then one run renders the
 // bands. When that run did not render every band (another count of
 // workers, a failure), the frame is rendered whole on the calling thread;
-// the output is the same at every count. False, with nothing written, when
-// the memory could not be had.
-bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner);
+// the output is the same at every count. The memory comes from `held`.
+// False, with nothing written, when the memory could not be had.
+bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner,
+               held_memory* held);
 
 // The picture copied unchanged into the destination: the frame of a mode
 // that names no kernel.

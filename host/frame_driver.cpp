@@ -16,6 +16,9 @@ namespace {
 
 constexpr int TITLE_SIZE = 256;
 
+// The kernels' working memory, kept from frame to frame until func_exit.
+held_memory g_frame_memory;
+
 // The record's sizes with the picture clamped to the capacity, read once:
 // the kernels see only these.
 frame_geometry read_geometry(const FILTER_PROC_INFO* fpip) {
@@ -33,7 +36,7 @@ bool render(exec_multi_thread_func_fn service, int mode_number, const frame_job&
         pass_picture_through(job.src, job.dst, job.g);
         return true;
     }
-    if (!run_frame(*mode, job, host_worker_runner(&service))) return false;
+    if (!run_frame(*mode, job, host_worker_runner(&service), &g_frame_memory)) return false;
     const frame_geometry out = enlarged_geometry(job.g, mode->factor);
     fpip->w = out.w;
     fpip->h = out.h;
@@ -56,6 +59,8 @@ int scale_frame(FILTER* fp, FILTER_PROC_INFO* fpip) {
     fpip->ycp_temp = src;
     return 1;
 }
+
+void release_frame_memory() { release_held_memory(&g_frame_memory); }
 
 BOOL filter_proc(FILTER* fp, FILTER_PROC_INFO* fpip) {
     try {

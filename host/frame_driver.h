@@ -11,4 +11,6 @@ extern int g_tolerance_cb;
 extern int g_tolerance_cr;
 
 BOOL filter_proc(FILTER* fp, FILTER_PROC_INFO* fpip);
+// Releases the working memory that frames keep for the next one.
+void release_frame_memory();
 int scale_frame(FILTER* fp, FILTER_PROC_INFO* fpip);

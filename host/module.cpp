@@ -30,7 +30,10 @@ FILTER_DLL* GetFilterTable() {
     return &filter_table;
 }
 
-BOOL filter_exit(FILTER* /*fp*/) { return 1; }
+BOOL filter_exit(FILTER* /*fp*/) {
+    release_frame_memory();
+    return 1;
+}
 
 BOOL filter_wndproc(HWND /*hwnd*/, UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/,
                     void* /*editp*/, FILTER* /*fp*/) {

@@ -18,7 +18,7 @@ extern "C" __declspec(dllexport) FILTER_DLL* __stdcall GetFilterTable();
 extern "C" FILTER_DLL* GetFilterTable();
 #endif
 
-// The module holds no memory between frames: nothing to release.
+// Releases the working memory that frames keep for the next one.
 BOOL filter_exit(FILTER* fp);
 BOOL filter_wndproc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void* editp,
                     FILTER* fp);

@@ -81,7 +81,7 @@ protected:
                                              const std::vector<PIXEL_YC>& src, yc_tolerances t) {
         std::vector<PIXEL_YC> dst(src.size(), SENTINEL);
         const frame_job job = {src.data(), dst.data(), clamped_geometry(f.w, f.h, f.max_w, f.max_h), t};
-        EXPECT_TRUE(run_frame(mode, job, calling_thread_runner()));
+        EXPECT_TRUE(run_one_frame(mode, job, calling_thread_runner()));
         return dst;
     }
 
@@ -94,8 +94,9 @@ protected:
         std::vector<PIXEL_YC> dst(src.size(), SENTINEL);
         const frame_job job = {src.data(), dst.data(), clamped_geometry(f.w, f.h, f.max_w, f.max_h), t};
         const frame_kernel& kernel = *mode.kernel;
+        held_memory held;
         frame_memory memory;
-        EXPECT_TRUE(acquire_frame_memory(kernel, job.g, workers, true, &memory));
+        EXPECT_TRUE(acquire_frame_memory(kernel, job.g, workers, true, &held, &memory));
         const int rows = enlarged_geometry(job.g, kernel.factor).h;
         const band_list bands = split(rows);
         std::vector<bool> rendered(static_cast<std::size_t>(rows), false);
@@ -103,7 +104,7 @@ protected:
             kernel.render(job, bands[k], memory.worker[k % memory.workers]);
             expect_rows_around_untouched(dst, f.max_w, bands[k], kernel.factor, rendered);
         }
-        release_frame_memory(&memory);
+        release_held_memory(&held);
         return dst;
     }
 };
@@ -220,7 +221,7 @@ TEST_F(band_test, the_frame_on_any_workers_is_the_frame_of_one) {
                 const frame_job job = {src.data(), dst.data(),
                                        clamped_geometry(f.w, f.h, f.max_w, f.max_h), t};
                 const int live = fake_live_allocations();
-                EXPECT_TRUE(run_frame(mode, job, {run_scripted, &host}));
+                EXPECT_TRUE(run_one_frame(mode, job, {run_scripted, &host}));
                 EXPECT_EQ(dst, whole) << mode.name << " " << f.w << "x" << f.h << ", " << host.name;
                 EXPECT_EQ(host.runs, 2) << mode.name << ", " << host.name;
                 EXPECT_EQ(fake_live_allocations(), live) << mode.name << ", " << host.name;
@@ -244,7 +245,7 @@ TEST_F(band_test, every_worker_writes_its_own_band) {
             host.watched = &dst;
             const frame_job job = {src.data(), dst.data(),
                                    clamped_geometry(f.w, f.h, f.max_w, f.max_h), {256, 256, 256}};
-            EXPECT_TRUE(run_frame(mode, job, {run_scripted, &host}));
+            EXPECT_TRUE(run_one_frame(mode, job, {run_scripted, &host}));
             // The shares of the second run: the first only counts the workers.
             const std::vector<std::size_t> last(host.written.end() - workers, host.written.end());
             std::size_t total = 0;

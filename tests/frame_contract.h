@@ -157,7 +157,7 @@ struct frame_observation {
     BOOL result;
     FILTER_PROC_INFO before;  // the record as handed in
     int allocations;          // allocations the frame attempted
-    int leaked;               // blocks still allocated afterwards
+    int leaked;               // blocks still allocated after the frame and func_exit
     std::size_t titles;       // window titles written
 };
 
@@ -213,6 +213,8 @@ inline frame_observation observe_frame(standin_host& host, const frame_case& c,
     src.unpoison_guards();
     dst.unpoison_guards();
     seen.allocations = fake_allocation_count() - allocations_before;
+    // What the module keeps for the next frame is func_exit's to release.
+    standin_exit(host);
     seen.leaked = fake_live_allocations() - live_before;
     seen.titles = fake_window_titles().size();
     return seen;

@@ -91,6 +91,7 @@ TEST_F(frame_driver_test, a_failed_scale4x_allocation_leaves_the_record_untouche
     set_mode(8);
     set_flat_picture(4, 4, 16, 16);
     standin_process(host);  // a title to keep
+    filter_exit(&host.filter);  // so that the next frame takes its memory anew
     set_flat_picture(4, 4, 16, 16);
     const FILTER_PROC_INFO before = host.info;
     const std::vector<PIXEL_YC> temp_before = host.buffer_b;

@@ -51,14 +51,25 @@ TEST_F(hqx_frame_test, a_failed_image_allocation_fails_the_frame_untouched) {
     EXPECT_TRUE(fake_window_titles().empty());
 }
 
-// The module holds nothing between frames: after func_exit frames are
-// enlarged as before.
-TEST_F(hqx_frame_test, frames_after_func_exit_are_enlarged_as_before) {
-    EXPECT_EQ(filter_exit(&host.filter), 1);
+// Frames keep their working memory for the next one, a larger frame
+// replacing it, until func_exit releases it; frames after func_exit work.
+TEST_F(hqx_frame_test, frames_keep_their_working_memory_until_func_exit) {
+    const int live = fake_live_allocations();
     for (int mode : {3, 6, 9}) {
         set_mode(mode);
         set_white(4, 4, 16, 16);
-        EXPECT_EQ(standin_process(host), 1);
+        ASSERT_EQ(standin_process(host), 1);
+        const int allocations = fake_allocation_count();
+        set_white(4, 4, 16, 16);
+        ASSERT_EQ(standin_process(host), 1);
+        EXPECT_EQ(fake_allocation_count(), allocations) << mode << ": the same frame allocated again";
+        set_white(40, 30, 160, 120);
+        ASSERT_EQ(standin_process(host), 1);
+        EXPECT_EQ(fake_live_allocations(), live + 1) << mode << ": one block held";
+        EXPECT_EQ(filter_exit(&host.filter), 1);
+        EXPECT_EQ(fake_live_allocations(), live) << mode << ": func_exit released it";
+        set_white(4, 4, 16, 16);
+        ASSERT_EQ(standin_process(host), 1);
         EXPECT_EQ(host.info.ycp_edit[0].y, 4066);
     }
 }

@@ -38,7 +38,7 @@ std::vector<PIXEL_YC> module_frame(const std::vector<std::uint16_t>& src, int w,
             in[static_cast<std::size_t>(y) * max_w + x] =
                 reference::host_pixel_of_rgb565(src[static_cast<std::size_t>(y) * w + x]);
     const frame_job job = {in.data(), out.data(), clamped_geometry(w, h, max_w, max_h), {256, 256, 256}};
-    EXPECT_TRUE(run_frame(hq_mode<N>(), job, calling_thread_runner()));
+    EXPECT_TRUE(run_one_frame(hq_mode<N>(), job, calling_thread_runner()));
     std::vector<PIXEL_YC> picture;
     for (int y = 0; y < max_h; ++y)
         for (int x = 0; x < max_w; ++x) {

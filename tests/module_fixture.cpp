@@ -31,3 +31,10 @@ void run_on_calling_thread(void* /*context*/, worker_job job, void* data) noexce
 }  // namespace
 
 worker_runner calling_thread_runner() { return {run_on_calling_thread, nullptr}; }
+
+bool run_one_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner) {
+    held_memory held;
+    const bool done = run_frame(mode, job, runner, &held);
+    release_held_memory(&held);
+    return done;
+}

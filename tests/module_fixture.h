@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/frame_engine.h"
 #include "engine/worker_runner.h"
 #include "host/module.h"
 #include "platform/fake_platform.h"
@@ -32,3 +33,6 @@ std::ostream& operator<<(std::ostream& os, const PIXEL_YC& p);
 // The engine's workers as on a host without the service: the calling
 // thread, as worker 0 of 1.
 worker_runner calling_thread_runner();
+
+// One frame of the engine with working memory of its own, released after it.
+bool run_one_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner);

@@ -435,7 +435,7 @@ void check_exit(loaded_filter* f) {
     check(f->filter.func_exit(&f->filter) == 1, "func_exit returns 1");
     small_frame hq(6, 5, 24, 20);
     check(process(f, 3, &hq.info) == 1 && exchanged(hq) && hq.info.w == 12,
-          "after func_exit an hq frame still works: the module holds nothing to release");
+          "after func_exit, which releases the frames' working memory, an hq frame still works");
     small_frame plain(6, 5, 24, 20);
     check(process(f, 1, &plain.info) == 1 && exchanged(plain),
           "after func_exit a replication frame still works");
