@@ -1,55 +1,86 @@
 // Blocks already written in a frame, by their neighbourhood. A block's
 // cells depend on its nine RGB565 values alone, and pixel art repeats its
 // tiles and sprites, so that most blocks with an edge in such a picture are
-// copies of blocks written before: a copy costs a hash and three compares
+// copies of blocks written before: a copy costs a hash and one compare
 // where the writer blends and converts up to sixteen cells.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "frame/pixel_yc.h"
+#include "frame/sse2.h"
 
 namespace hqx {
 
-// The nine RGB565 values around a block, three to a row in each word's top
-// 48 bits. A word's low 16 bits are 0, so that a key with bit 0 set is
-// never a block's and marks an empty entry.
+// The nine RGB565 values around a block in two vectors, so that a 32-bit
+// build builds, hashes and compares a key without 64-bit arithmetic in
+// register pairs: the rows above and at the block in `upper`'s lanes 0..2
+// and 4..6 (lanes 3 and 7 hold the values beyond and are never compared),
+// the row below in `lower`'s lanes 0..2, its other lanes 0.
 struct memo_key {
-    std::uint64_t rows[3];
+    __m128i upper, lower;
 };
 
-constexpr std::uint64_t EMPTY_ENTRY = 1;
-
-// The three values of a row at w[0..3), from one 8-byte load: the rows'
-// lengths leave a value beyond every block's right neighbour.
-inline std::uint64_t memo_row(const std::uint16_t* w) {
-    std::uint64_t bits;
-    std::memcpy(&bits, w, sizeof bits);
-    return bits << 16;
-}
-
-inline bool same_key(const memo_key& a, const memo_key& b) {
-    return ((a.rows[0] ^ b.rows[0]) | (a.rows[1] ^ b.rows[1]) | (a.rows[2] ^ b.rows[2])) == 0;
+// The key of the values at above[0..3), centre[0..3) and below[0..3), from
+// one 8-byte load a row: the rows' lengths leave a value beyond every
+// block's right neighbour.
+inline memo_key memo_key_of(const std::uint16_t* above, const std::uint16_t* centre,
+                            const std::uint16_t* below) {
+    auto row = [](const std::uint16_t* w) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w));
+    };
+    return {_mm_unpacklo_epi64(row(above), row(centre)),
+            _mm_and_si128(row(below), _mm_set_epi32(0, 0, 0xFFFF, -1))};
 }
 
 // Entries of the memo: one entry a key, the newest block of that key's slot
-// replacing the one before.
+// replacing the one before. An entry is its key's two vectors, then its
+// block, padded to whole halves of a cache line.
 constexpr int MEMO_SLOT_BITS = 11;
 constexpr std::size_t MEMO_ENTRIES = std::size_t{1} << MEMO_SLOT_BITS;
+constexpr std::size_t MEMO_KEY_BYTES = sizeof(memo_key);
+constexpr std::size_t MEMO_PAD = 32;
 
 // The largest block: four by four PIXEL_YC cells.
 constexpr std::size_t MEMO_BLOCK_BYTES = 16 * sizeof(PIXEL_YC);
-constexpr std::size_t MEMO_BYTES = MEMO_ENTRIES * (sizeof(memo_key) + MEMO_BLOCK_BYTES);
 
-// A multiplicative hash: the top bits of the sum of each word times an odd
-// constant.
+constexpr std::size_t memo_entry_bytes(std::size_t block_bytes) {
+    return MEMO_KEY_BYTES + (block_bytes + MEMO_PAD - 1) / MEMO_PAD * MEMO_PAD;
+}
+constexpr std::size_t MEMO_BYTES = MEMO_ENTRIES * memo_entry_bytes(MEMO_BLOCK_BYTES);
+
+// The key stored in an entry, and one that no block's key equals: lane 7 of
+// its `lower`, 0 in every block's key, is 1.
+inline void store_key(unsigned char* entry, const memo_key& key) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entry), key.upper);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entry + sizeof(__m128i)), key.lower);
+}
+inline void store_empty_key(unsigned char* entry) {
+    store_key(entry, {_mm_setzero_si128(), _mm_set_epi16(1, 0, 0, 0, 0, 0, 0, 0)});
+}
+
+// Whether the entry holds the key: every lane but upper's 3 and 7 equal.
+inline bool same_key(const memo_key& key, const unsigned char* entry) {
+    auto load = [entry](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + at));
+    };
+    const __m128i equal = _mm_packs_epi16(_mm_cmpeq_epi16(key.upper, load(0)),
+                                          _mm_cmpeq_epi16(key.lower, load(sizeof(__m128i))));
+    return (_mm_movemask_epi8(equal) | 0x88) == 0xFFFF;
+}
+
+// A multiplicative hash in 32 bits: a weighted sum of the nine values
+// (lanes 3 and 7 of `upper` weigh 0), times an odd constant, its top bits.
 inline std::size_t memo_slot(const memo_key& key) {
-    const std::uint64_t mixed = key.rows[0] * 0x9E3779B97F4A7C15ull +
-                                key.rows[1] * 0xC2B2AE3D27D4EB4Full +
-                                key.rows[2] * 0x165667B19E3779F9ull;
-    return static_cast<std::size_t>(mixed >> (64 - MEMO_SLOT_BITS));
+    const __m128i upper_weights = _mm_set_epi16(0, 0x4E2D, 0x1B97, 0x6C35, 0, 0x5A1F, 0x2D63, 0x7F4B);
+    const __m128i lower_weights = _mm_set_epi16(0, 0, 0, 0, 0, 0x25C7, 0x7163, 0x3A59);
+    const __m128i sums = _mm_add_epi32(_mm_madd_epi16(key.upper, upper_weights),
+                                       _mm_madd_epi16(key.lower, lower_weights));
+    const __m128i pairs = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128i total = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 3, 0, 1)));
+    const std::uint32_t mixed = static_cast<std::uint32_t>(_mm_cvtsi128_si32(total)) * 0x9E3779B1u;
+    return mixed >> (32 - MEMO_SLOT_BITS);
 }
 
 // Where blocks seldom repeat, as in noise or film, every look-up misses
@@ -59,17 +90,17 @@ inline std::size_t memo_slot(const memo_key& key) {
 constexpr unsigned MEMO_HIT_SHARE = 4;
 constexpr int MEMO_RETRY_ROWS = 16;
 
-// The memo of blocks of N by N cells of type Cell in MEMO_BYTES of memory
-// aligned for 64-bit values.
+// The memo of blocks of N by N cells of type Cell in MEMO_BYTES of memory.
 template <typename Cell, int N>
 class block_memo {
 public:
+    static constexpr std::size_t ENTRY_BYTES = memo_entry_bytes(N * N * sizeof(Cell));
     static_assert(N * N * sizeof(Cell) <= MEMO_BLOCK_BYTES, "a block fits its entry");
+    static_assert(MEMO_KEY_BYTES % alignof(Cell) == 0 && ENTRY_BYTES % alignof(Cell) == 0);
 
-    explicit block_memo(void* memory)
-        : keys_(static_cast<memo_key*>(memory)),
-          blocks_(reinterpret_cast<Cell*>(keys_ + MEMO_ENTRIES)) {
-        for (std::size_t slot = 0; slot < MEMO_ENTRIES; ++slot) keys_[slot].rows[0] = EMPTY_ENTRY;
+    explicit block_memo(void* memory) : entries_(static_cast<unsigned char*>(memory)) {
+        for (std::size_t slot = 0; slot < MEMO_ENTRIES; ++slot)
+            store_empty_key(entries_ + slot * ENTRY_BYTES);
     }
 
     // Before the blocks of row j.
@@ -84,21 +115,20 @@ public:
     // when the memo does not hold them.
     template <typename Write>
     const Cell* block(const memo_key& key, Write write) {
-        const std::size_t slot = memo_slot(key);
-        Cell* cells = blocks_ + slot * N * N;
+        unsigned char* entry = entries_ + memo_slot(key) * ENTRY_BYTES;
+        Cell* cells = reinterpret_cast<Cell*>(entry + MEMO_KEY_BYTES);
         ++look_ups_;
-        if (same_key(keys_[slot], key)) {
+        if (same_key(key, entry)) {
             ++hits_;
         } else {
             write(cells);
-            keys_[slot] = key;
+            store_key(entry, key);
         }
         return cells;
     }
 
 private:
-    memo_key* keys_;
-    Cell* blocks_;
+    unsigned char* entries_;
     bool in_use_ = true;
     unsigned look_ups_ = 0, hits_ = 0;
 };

@@ -127,9 +127,7 @@ struct window {
 
     const std::uint64_t* wide_at(int k, int x) const { return &wide[(k - 1) / 3][x + (k - 1) % 3]; }
     const std::uint64_t* cell_at(int k, int x) const { return &cell[(k - 1) / 3][x + (k - 1) % 3]; }
-    memo_key key_of(int x) const {
-        return {{memo_row(w[0] + x), memo_row(w[1] + x), memo_row(w[2] + x)}};
-    }
+    memo_key key_of(int x) const { return memo_key_of(w[0] + x, w[1] + x, w[2] + x); }
 };
 
 constexpr lane_weights weights_of(primitive op) {
