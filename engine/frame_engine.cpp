@@ -62,19 +62,12 @@ bool acquire_frame_memory(const frame_kernel& kernel, const frame_geometry& g, i
     return true;
 }
 
-row_stripes split_rows(int rows, int factor, int workers) {
-    const int blocks = static_cast<int>((std::int64_t{rows} + factor - 1) / factor);
-    const int each = workers > 1 ? std::min(STRIPES_PER_WORKER, blocks / workers) : 1;
-    return {rows, factor, std::min(blocks, std::max(each, 1) * workers)};
-}
-
-row_band stripe_band(const row_stripes& split, int stripe) {
-    const std::int64_t blocks = (std::int64_t{split.rows} + split.factor - 1) / split.factor;
-    auto edge = [&](int s) {
-        return static_cast<int>(
-            std::min<std::int64_t>(blocks * s / split.stripes * split.factor, split.rows));
+row_band worker_band(int rows, int factor, int worker, int workers) {
+    const std::int64_t blocks = (std::int64_t{rows} + factor - 1) / factor;
+    auto edge = [&](int k) {
+        return static_cast<int>(std::min<std::int64_t>(blocks * k / workers * factor, rows));
     };
-    return {edge(stripe), edge(stripe + 1)};
+    return {edge(worker), edge(worker + 1)};
 }
 
 namespace {
@@ -84,24 +77,22 @@ void count_workers(int worker, int workers, void* data) noexcept {
     if (worker == 0) *static_cast<int*>(data) = workers;
 }
 
-// The frame's stripes on the workers. With as many workers as the memory
-// was taken for (beyond MAX_WORKERS the extra ones do nothing), each
-// renders its stripes with its own memory; as worker 0 of 1, the whole
-// frame. Any other count renders nothing: the frame then runs whole after
-// the call.
+// The frame's bands on the workers. With as many workers as the memory was
+// taken for (beyond MAX_WORKERS the extra ones do nothing), each renders
+// its band with its own memory; as worker 0 of 1, the whole frame. Any
+// other count renders nothing: the frame then runs whole after the call.
 struct band_share {
     const frame_kernel* kernel;
     frame_job job;
     int rows;
     const frame_memory* memory;
-    bool rendered[MAX_WORKERS];  // by worker
+    bool rendered[MAX_WORKERS];  // by band
     bool whole;
 };
 
-void render_stripes(const band_share& share, int worker, int workers) {
-    const row_stripes split = split_rows(share.rows, share.kernel->factor, workers);
-    for (int stripe = worker; stripe < split.stripes; stripe += workers)
-        share.kernel->render(share.job, stripe_band(split, stripe), share.memory->worker[worker]);
+void render_band(const band_share& share, int band, int bands) {
+    share.kernel->render(share.job, worker_band(share.rows, share.kernel->factor, band, bands),
+                         share.memory->worker[band]);
 }
 
 void render_share(int worker, int workers, void* data) noexcept {
@@ -109,10 +100,10 @@ void render_share(int worker, int workers, void* data) noexcept {
     const int bands = std::min(workers, MAX_WORKERS);
     if (bands == share->memory->workers) {
         if (worker >= bands) return;
-        render_stripes(*share, worker, bands);
+        render_band(*share, worker, bands);
         share->rendered[worker] = true;
     } else if (workers == 1) {
-        render_stripes(*share, 0, 1);
+        render_band(*share, 0, 1);
         share->whole = true;
     }
 }
@@ -128,7 +119,7 @@ void render_bands(const frame_kernel& kernel, const frame_job& job, const frame_
                   const worker_runner& runner) {
     band_share share{&kernel, job, enlarged_geometry(job.g, kernel.factor).h, &memory, {}, false};
     runner.run(runner.context, render_share, &share);
-    if (!every_band_rendered(share)) render_stripes(share, 0, 1);
+    if (!every_band_rendered(share)) render_band(share, 0, 1);
 }
 
 }  // namespace

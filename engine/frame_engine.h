@@ -1,7 +1,7 @@
 // Runs a mode's kernel over a frame on the workers the binding offers: the
 // working memory of each worker is taken before any band runs, then the
-// kernel renders the frame's output rows stripe by stripe, every worker its
-// own stripes with its own memory.
+// kernel renders the frame's output rows band by band, every worker its own
+// band with its own memory.
 #pragma once
 
 #include <cstddef>
@@ -35,28 +35,16 @@ struct frame_memory {
 bool acquire_frame_memory(const frame_kernel& kernel, const frame_geometry& g, int workers,
                           bool edge_rows, held_memory* held, frame_memory* memory);
 
-// A frame's `rows` output rows split among `workers` workers: `stripes`
-// stripes of whole block rows, as even as whole block rows allow, stripe s
-// rendered by worker s % workers. Each worker's stripes spread over the
-// whole picture, so that its empty and busy regions fall to every worker
-// alike; every worker has as many stripes, at least one while there are
-// block rows enough.
-struct row_stripes {
-    int rows, factor, stripes;
-};
-
-// Stripes a worker renders when it is not alone.
-constexpr int STRIPES_PER_WORKER = 4;
-
-row_stripes split_rows(int rows, int factor, int workers);
-row_band stripe_band(const row_stripes& split, int stripe);
+// Worker `worker` of `workers`' band of a frame's `rows` output rows: the
+// rows split as evenly as whole block rows allow.
+row_band worker_band(int rows, int factor, int worker, int workers);
 
 // The whole frame on the runner's workers: one run counts them, memory is
 // taken for that many (at most MAX_WORKERS), then one run renders the
-// stripes. When that run did not render every worker's stripes (another
-// count of workers, a failure), the frame is rendered whole on the calling
-// thread; the output is the same at every count. The memory comes from
-// `held`. False, with nothing written, when the memory could not be had.
+// bands. When that run did not render every band (another count of
+// workers, a failure), the frame is rendered whole on the calling thread;
+// the output is the same at every count. The memory comes from `held`.
+// False, with nothing written, when the memory could not be had.
 bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner,
                held_memory* held);
 

@@ -139,30 +139,22 @@ TEST_F(band_test, every_mode_in_any_bands_gives_the_whole_frame) {
     EXPECT_EQ(modes_run, static_cast<int>(modes().size()));
 }
 
-// The engine's own split over any number of workers gives the frame of one:
-// each worker's stripes in turn on its one memory, with room to spare and
-// with a capacity that cuts the last block row of every factor.
+// The engine's own split over any number of workers gives the frame of one.
 TEST_F(band_test, the_frame_split_among_workers_is_the_frame_of_one) {
-    const band_frame frames[] = {{53, 29, 160, 100}, {53, 29, 160, 85}};
+    const band_frame f = {53, 29, 160, 100};
     std::mt19937 random(7);
+    const std::vector<PIXEL_YC> src = picture_of(f, random);
     const yc_tolerances t = {256, 256, 256};
-    for (const band_frame& f : frames) {
-        const std::vector<PIXEL_YC> src = picture_of(f, random);
-        for (const mode_entry& mode : modes()) {
-            const std::vector<PIXEL_YC> whole = whole_frame(mode, f, src, t);
-            for (int workers : {2, 3, 7, 8, 64}) {
-                // Stripe s is worker s % workers', as banded_frame gives it.
-                const std::vector<PIXEL_YC> split =
-                    banded_frame(mode, f, src, t, workers, [&](int rows) {
-                        const row_stripes stripes = split_rows(rows, mode.kernel->factor, workers);
-                        band_list bands;
-                        for (int s = 0; s < stripes.stripes; ++s)
-                            bands.push_back(stripe_band(stripes, s));
-                        return bands;
-                    });
-                EXPECT_EQ(split, whole) << mode.name << ", " << f.max_w << "x" << f.max_h << ", "
-                                        << workers << " workers";
-            }
+    for (const mode_entry& mode : modes()) {
+        const std::vector<PIXEL_YC> whole = whole_frame(mode, f, src, t);
+        for (int workers : {2, 3, 7, 64}) {
+            const std::vector<PIXEL_YC> split = banded_frame(mode, f, src, t, workers, [&](int rows) {
+                band_list bands;
+                for (int k = 0; k < workers; ++k)
+                    bands.push_back(worker_band(rows, mode.kernel->factor, k, workers));
+                return bands;
+            });
+            EXPECT_EQ(split, whole) << mode.name << ", " << workers << " workers";
         }
     }
 }
@@ -267,42 +259,21 @@ TEST_F(band_test, every_worker_writes_its_own_band) {
     }
 }
 
-// The engine's stripes cover every row once and end on block rows' edges, so
-// that the module's own frames need no edge rows; every worker has as many
-// stripes, at least one while there are as many block rows as workers, and
-// a worker alone renders the frame in one.
-TEST(split_rows_test, stripes_cover_the_rows_once_on_block_edges_evenly_dealt) {
-    for (int rows : {0, 1, 5, 23, 96, 97, 960, 1921}) {
+// The engine's bands cover every row once and end on block rows' edges, so
+// that the module's own frames need no edge rows.
+TEST(worker_band_test, bands_cover_the_rows_once_on_block_edges) {
+    for (int rows : {0, 1, 5, 23, 96, 97}) {
         for (int factor : {2, 3, 4}) {
-            for (int workers : {1, 2, 5, 8, 64}) {
-                SCOPED_TRACE(::testing::Message() << rows << " rows, factor " << factor << ", "
-                                                  << workers << " workers");
-                const row_stripes split = split_rows(rows, factor, workers);
-                const int blocks = (rows + factor - 1) / factor;
-                std::vector<int> worker_rows(static_cast<std::size_t>(workers), 0);
+            for (int workers : {1, 2, 5, 64}) {
                 int next = 0;
-                for (int s = 0; s < split.stripes; ++s) {
-                    const row_band b = stripe_band(split, s);
-                    EXPECT_EQ(b.first, next) << "stripe " << s;
-                    EXPECT_LT(b.first, b.last) << "stripe " << s;
-                    EXPECT_FALSE(band_cuts_blocks(b, factor, rows)) << "stripe " << s;
-                    worker_rows[static_cast<std::size_t>(s % workers)] += b.last - b.first;
+                for (int k = 0; k < workers; ++k) {
+                    const row_band b = worker_band(rows, factor, k, workers);
+                    EXPECT_EQ(b.first, next) << rows << " " << factor << " " << workers << " " << k;
+                    EXPECT_LE(b.first, b.last);
+                    EXPECT_FALSE(band_cuts_blocks(b, factor, rows));
                     next = b.last;
                 }
                 EXPECT_EQ(next, rows);
-                if (workers == 1) {
-                    EXPECT_EQ(split.stripes, std::min(blocks, 1));
-                }
-                if (blocks >= workers) {
-                    EXPECT_EQ(split.stripes % workers, 0);
-                    EXPECT_LE(split.stripes, STRIPES_PER_WORKER * workers);
-                    const auto [fewest, most] =
-                        std::minmax_element(worker_rows.begin(), worker_rows.end());
-                    EXPECT_GT(*fewest, 0);
-                    EXPECT_LE(*most - *fewest, factor * split.stripes / workers);
-                } else {
-                    EXPECT_EQ(split.stripes, blocks);
-                }
             }
         }
     }

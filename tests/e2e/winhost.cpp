@@ -229,7 +229,7 @@ void check_bands_on_threads(loaded_filter* f) {
         const std::size_t picture = static_cast<std::size_t>(frame.info.w) * frame.info.h;
         check(result == 1 && writes.size() == workers && threads.size() == workers &&
                   fewest > 0 && total == picture,
-              "mode %d at %d workers: each of %d threads wrote its share of the picture "
+              "mode %d at %d workers: each of %d threads wrote its band of the picture "
               "(fewest %d cells, %d of %d in all)",
               mode, workers, static_cast<int>(threads.size()),
               static_cast<int>(fewest == SIZE_MAX ? 0 : fewest), static_cast<int>(total),
