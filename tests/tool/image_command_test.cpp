@@ -50,8 +50,8 @@ TEST_F(image_command, every_mode_writes_the_enlarged_size_and_shows_the_time_whe
 }
 
 TEST_F(image_command, every_thread_count_gives_the_same_picture) {
-    for (const char* mode :
-         {"2x", "scale2x", "hq2x", "3x", "scale3x", "hq3x", "4x", "scale4x", "hq4x"}) {
+    for (const listed_mode& m : listed_modes()) {
+        const std::string& mode = m.name;
         std::string first;
         for (const char* threads : {"1", "2", "3", "8"}) {
             const tool_run r = run({"--mode", mode, "--threads", threads, "--capacity", "25x17",

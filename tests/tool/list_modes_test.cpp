@@ -1,6 +1,5 @@
 // dotmag --list-modes: the modes the tool runs, one a line (number, name,
 // factor), which demo.sh and the package test read for the modes' names.
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,30 +8,7 @@
 
 namespace {
 
-class list_modes : public tool_test {
-protected:
-    struct listed_mode {
-        int number, factor;
-        std::string name;
-    };
-
-    // The lines of --list-modes, each checked to be exactly its three fields.
-    std::vector<listed_mode> listed() const {
-        const tool_run r = run({"--list-modes"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        std::vector<listed_mode> modes;
-        std::istringstream lines(r.out);
-        for (std::string line; std::getline(lines, line);) {
-            listed_mode m{};
-            std::istringstream fields(line);
-            EXPECT_TRUE(fields >> m.number >> m.name >> m.factor) << line;
-            EXPECT_EQ(std::to_string(m.number) + " " + m.name + " " + std::to_string(m.factor), line);
-            modes.push_back(m);
-        }
-        return modes;
-    }
-};
+class list_modes : public tool_test {};
 
 TEST_F(list_modes, lists_the_nine_modes_in_the_track_order_with_their_factors) {
     const tool_run r = run({"--list-modes"});
@@ -49,7 +25,7 @@ TEST_F(list_modes, lists_the_nine_modes_in_the_track_order_with_their_factors) {
 TEST_F(list_modes, every_line_is_a_mode_the_tool_runs_by_name_and_by_number) {
     const rgb_image picture = random_picture(5, 3, 2);
     save_png(path("in.png"), picture);
-    const std::vector<listed_mode> modes = listed();
+    const std::vector<listed_mode> modes = listed_modes();
     ASSERT_FALSE(modes.empty());
     std::string names;
     for (std::size_t i = 0; i < modes.size(); ++i) {

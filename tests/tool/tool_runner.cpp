@@ -80,6 +80,22 @@ tool_run tool_test::run_shell(const std::string& shell_command) const {
     return result;
 }
 
+std::vector<listed_mode> tool_test::listed_modes() const {
+    const tool_run r = run({"--list-modes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<listed_mode> modes;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        listed_mode m{};
+        std::istringstream fields(line);
+        EXPECT_TRUE(fields >> m.number >> m.name >> m.factor) << line;
+        EXPECT_EQ(std::to_string(m.number) + " " + m.name + " " + std::to_string(m.factor), line);
+        modes.push_back(m);
+    }
+    return modes;
+}
+
 std::vector<std::string> tool_test::files() const {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());

@@ -12,6 +12,12 @@ struct tool_run {
     std::string out, err;
 };
 
+// A line of dotmag --list-modes.
+struct listed_mode {
+    int number, factor;
+    std::string name;
+};
+
 class tool_test : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -32,6 +38,9 @@ protected:
     // empty standard input, and keeps what reaches its standard output and
     // error.
     tool_run run_shell(const std::string& command) const;
+
+    // The lines of --list-modes, each checked to be exactly its three fields.
+    std::vector<listed_mode> listed_modes() const;
 
     // The names in the scratch folder, sorted.
     std::vector<std::string> files() const;

@@ -1,14 +1,11 @@
 // Pictures with transparency through the picture command: the alpha
 // plane kept, or laid over a background colour.
+#include <utility>
+
 #include "tests/tool/png_fixtures.h"
 #include "tests/tool/tool_runner.h"
 
 namespace {
-
-constexpr const char* ALL_MODES[] = {"2x", "scale2x", "hq2x", "3x",     "scale3x",
-                                     "hq3x", "4x", "scale4x", "hq4x"};
-
-int factor_of(const std::string& mode) { return mode[mode.size() - 2] - '0'; }
 
 // A sprite in a transparent border two pixels wide: a black outline round
 // a red and blue body with a half-transparent red corner. Under every
@@ -46,13 +43,14 @@ class transparency : public tool_test {};
 
 TEST_F(transparency, hidden_colour_never_shows_border_stays_transparent_outline_survives) {
     save_png(path("sprite.png"), sprite());
-    for (const char* mode : ALL_MODES) {
+    for (const listed_mode& m : listed_modes()) {
+        const std::string& mode = m.name;
         const tool_run r = run({"--mode", mode, path("sprite.png"), path("out.png")});
         ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
         EXPECT_EQ(r.err, "") << mode;
         ASSERT_EQ(png_colour_type(path("out.png")), PNG_COLOR_TYPE_RGBA) << mode;
         const rgb_image out = read_png(path("out.png"));
-        const int n = factor_of(mode);
+        const int n = m.factor;
         ASSERT_EQ(out.width, n * SPRITE_WIDTH) << mode;
         ASSERT_EQ(out.alpha.size(), out.pixels.size()) << mode;
         for (int y = 0; y < out.height; ++y)
@@ -89,10 +87,9 @@ TEST_F(transparency, hidden_colour_never_shows_border_stays_transparent_outline_
 TEST_F(transparency, replication_is_exact_in_all_four_channels) {
     const rgb_image picture = random_picture(7, 5, 2, true);
     save_png(path("in.png"), picture);
-    for (const char* mode : {"2x", "3x", "4x"}) {
+    for (const auto& [mode, n] : {std::pair{"2x", 2}, {"3x", 3}, {"4x", 4}}) {
         ASSERT_EQ(run({"--mode", mode, path("in.png"), path("out.png")}).status, 0) << mode;
         const rgb_image out = read_png(path("out.png"));
-        const int n = factor_of(mode);
         ASSERT_EQ(out.alpha.size(), out.pixels.size()) << mode;
         for (int y = 0; y < out.height; ++y)
             for (int x = 0; x < out.width; ++x) {
