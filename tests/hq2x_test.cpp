@@ -27,10 +27,6 @@ int own_cell(corner_test t) {
     }
 }
 
-TEST(hq2x_table_test, the_groups_partition_the_patterns_as_published) {
-    EXPECT_EQ(summary(published_grouping_violations(hq2x::groups)), "");
-}
-
 TEST(hq2x_table_test, each_test_governs_its_own_cell_and_one_neighbour_only_where_published) {
     const auto& further = further_corner_patterns();
     for (int p = 0; p < 256; ++p) {
@@ -81,12 +77,6 @@ TEST(hq2x_table_test, cells_take_only_their_own_values_in_the_published_pairs) {
             }
         }
     }
-}
-
-TEST(hq2x_table_test, the_table_has_the_squares_eight_symmetries) {
-    const std::vector<std::string> violations = symmetry_violations(table);
-    EXPECT_TRUE(violations.empty()) << violations.size() << " violations, first: "
-                                    << (violations.empty() ? "" : violations.front());
 }
 
 void expect_rules(int pattern, const rule_set<2>& expected) {

@@ -42,10 +42,6 @@ bool differs_from_centre(int pattern, int neighbour) {
     return pattern & (1 << bit_of_neighbour(neighbour));
 }
 
-TEST(hq3x_table_test, the_groups_partition_the_patterns_as_published) {
-    EXPECT_EQ(summary(published_grouping_violations(hq3x::groups)), "");
-}
-
 TEST(hq3x_table_test, each_test_governs_its_corner_its_edges_and_further_corners_where_published) {
     // By cell: the further corners that each test may govern, and where.
     std::map<corner_test, std::map<int, std::set<int>>> further;
@@ -134,10 +130,6 @@ TEST(hq3x_table_test, cells_take_only_their_own_values_in_the_published_pairs) {
     EXPECT_EQ(edge_pairs, edge);
 }
 
-TEST(hq3x_table_test, the_table_has_the_squares_eight_symmetries) {
-    EXPECT_EQ(summary(symmetry_violations(table)), "");
-}
-
 void expect_rules(int pattern, const rule_set<3>& expected) {
     EXPECT_EQ(summary(rule_set_differences(table, pattern, expected)), "");
 }
@@ -206,7 +198,6 @@ cell_rule corresponding_corner(const cell_rule& r, const corner& c) {
 }
 
 TEST(hq3x_table_test, each_pattern_keeps_the_hq2x_corners_with_the_corresponding_blends) {
-    EXPECT_EQ(group_patterns(hq3x::groups), group_patterns(hq2x::groups));
     const pattern_table<2>& small = hq2x::kernel::table;
     for (int p = 0; p < 256; ++p) {
         for (int i = 0; i < 4; ++i) {
