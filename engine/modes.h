@@ -1,6 +1,7 @@
 // The modes of the filter, numbered from 1 in the order of the table: the
-// name the mode track's caption shows, the enlargement factor and the
-// kernel. Every other piece of mode knowledge (the track's range, the
+// name the mode track's caption shows, the kernel (with the enlargement
+// factor) and whether the mode blends colours. Every other piece of mode
+// knowledge (the track's range, the
 // tool's mode names, the benchmarks, the fuzzer, the scripts through
 // `dotmag --list-modes`) is taken from here.
 #pragma once
@@ -11,8 +12,9 @@
 
 struct mode_entry {
     const char* name;
-    int factor;
-    const frame_kernel* kernel;
+    const frame_kernel* kernel;  // kernel->factor is the mode's factor
+    bool blends_colours;         // mixes neighbouring colours (the hq modes) rather than
+                                 // only copying pixels (replication and the scale modes)
 };
 
 std::span<const mode_entry> modes();

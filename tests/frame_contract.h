@@ -55,7 +55,7 @@ inline int clamped_track(const frame_case& c, int i) {
 // Enlargement factor of a mode; 0 for a value that names no mode.
 inline int factor_of(int mode) {
     const mode_entry* entry = find_mode(mode);
-    return entry == nullptr ? 0 : entry->factor;
+    return entry == nullptr ? 0 : entry->kernel->factor;
 }
 
 // The frame's sizes as the contract reads them: capacity below 0 counts as

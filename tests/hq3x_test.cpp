@@ -218,9 +218,9 @@ class hq3x_kernel_test : public module_test_base {
 protected:
     void SetUp() override {
         module_test_base::SetUp();
-        set_mode(6);
+        set_mode("hq3x");
     }
-    // Runs mode 6 and checks that the picture is the enlarged one cut at the
+    // Runs hq3x and checks that the picture is the enlarged one cut at the
     // capacity, with every cell beyond it untouched.
     void expect_enlarged(int w, int h, int max_w, int max_h,
                          const std::vector<PIXEL_YC>& expected) {

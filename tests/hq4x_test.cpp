@@ -210,8 +210,8 @@ TEST_F(hq4x_kernel_test, pattern_255_with_every_corner_unlike_is_the_centre_alon
     for (const PIXEL_YC& c : centre_block<4>(w)) EXPECT_EQ(c, reference::host_pixel_of(0x00808080));
 }
 
-TEST_F(hq4x_kernel_test, mode_9_fills_a_buffer_of_four_times_the_picture) {
-    set_mode(9);
+TEST_F(hq4x_kernel_test, the_mode_fills_a_buffer_of_four_times_the_picture) {
+    set_mode("hq4x");
     set_picture(10, 10, 40, 40, [](int x, int y) {
         return (x * y + x) % 3 == 0 ? PIXEL_YC{4096, 0, 0} : PIXEL_YC{800, 600, -400};
     });
