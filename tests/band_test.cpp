@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr PIXEL_YC SENTINEL = {-1234, 777, -777};
 
 
 struct band_frame {

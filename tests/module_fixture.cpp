@@ -15,9 +15,6 @@ void module_test_base::SetUp() {
 
 void module_test_base::TearDown() { standin_exit(host); }
 
-bool operator==(const PIXEL_YC& a, const PIXEL_YC& b) {
-    return a.y == b.y && a.cb == b.cb && a.cr == b.cr;
-}
 
 std::ostream& operator<<(std::ostream& os, const PIXEL_YC& p) {
     return os << "{" << p.y << ", " << p.cb << ", " << p.cr << "}";

@@ -8,6 +8,7 @@
 #include "host/module.h"
 #include "platform/fake_platform.h"
 #include "standin/standin_host.h"
+#include "tests/host_cells.h"
 
 class module_test_base : public ::testing::Test {
 protected:
@@ -26,10 +27,8 @@ protected:
     void set_mode(const char* name);
 
     standin_host host;
-    static constexpr PIXEL_YC SENTINEL = {-1234, 777, -777};
 };
 
-bool operator==(const PIXEL_YC& a, const PIXEL_YC& b);
 std::ostream& operator<<(std::ostream& os, const PIXEL_YC& p);
 
 // The number of modes in the table of modes, numbered 1 to mode_count().

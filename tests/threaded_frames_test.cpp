@@ -51,13 +51,6 @@ constexpr frame_size SIZES[] = {
     {24, 16, 100, 70}, {13, 7, 30, 20}, {7, 1, 20, 5}, {1, 1, 5, 5}, {5, 3, 15, 9}, {9, 11, 27, 40},
 };
 
-std::uint32_t mix(std::uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x7feb352dU;
-    v ^= v >> 15;
-    v *= 0x846ca68bU;
-    return v ^ (v >> 16);
-}
 
 // Blocks of a few colours with some pixels nudged within and beyond the
 // default tolerance.
