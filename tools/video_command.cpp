@@ -292,6 +292,7 @@ void run_in_flight(video_stream& s, module_session& session, frame_writer& write
 
 void run_video_command(const tool_arguments& arguments) {
     refuse_terminal(arguments.output, "video", "dotmag video IN.y4m > OUT.y4m");
+    refuse_terminal_input(arguments.input, "dotmag video < IN.y4m > OUT.y4m");
     // A file-size limit then fails the write, which is reported, rather than ending the tool.
     std::signal(SIGXFSZ, SIG_IGN);
     frame_writer writer{video_output(arguments.output), {}, {}, {}};
