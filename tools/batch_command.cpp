@@ -65,7 +65,8 @@ job_board::~job_board() {
 }
 
 static_assert(sizeof(std::atomic<std::size_t>) <= sizeof(job_record));
-static_assert(std::atomic<std::size_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+static_assert(std::atomic<std::size_t>::is_always_lock_free &&
+                  std::atomic<int>::is_always_lock_free,
               "atomics shared between processes must be lock-free");
 
 void finish_record(job_record& record, job_state state, const std::string& message) {
@@ -73,8 +74,8 @@ void finish_record(job_record& record, job_state state, const std::string& messa
     record.state.store(state, std::memory_order_release);
 }
 
-void enlarge_job(module_session& session, const tool_arguments& arguments,
-                 const picture_job& job, job_record& record) {
+void enlarge_job(module_session& session, const tool_arguments& arguments, const picture_job& job,
+                 job_record& record) {
     try {
         struct stat st {};
         if (!arguments.overwrite && lstat(job.output.c_str(), &st) == 0)
@@ -115,8 +116,8 @@ void enlarge_job(module_session& session, const tool_arguments& arguments,
 
 std::string ending_text(int status) {
     if (WIFSIGNALED(status))
-        return std::string("the worker process ended on signal ") + std::to_string(WTERMSIG(status)) +
-               " (" + strsignal(WTERMSIG(status)) + ")";
+        return std::string("the worker process ended on signal ") +
+               std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
     return "the worker process ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
@@ -229,6 +230,5 @@ void run_pictures_command(const tool_arguments& arguments) {
     list_failures(board);
     if (watch.failed > 0)
         throw tool_error(std::to_string(watch.failed) + " of " + std::to_string(board.count) +
-                         " pictures failed; the others are written to " +
-                         arguments.output_folder);
+                         " pictures failed; the others are written to " + arguments.output_folder);
 }

@@ -116,8 +116,7 @@ void refuse_existing_outputs(const plan_state& state) {
         if (stat(job.output.c_str(), &st) == 0 && state.inputs.count({st.st_dev, st.st_ino}) != 0)
             throw tool_error(job.output + " is an input itself; write to another folder");
     }
-    if (existing.size() == 1)
-        throw tool_error(existing[0] + " exists; --overwrite replaces it");
+    if (existing.size() == 1) throw tool_error(existing[0] + " exists; --overwrite replaces it");
     if (existing.size() > 1)
         throw tool_error(existing[0] + " and " + std::to_string(existing.size() - 1) +
                          " more outputs exist; --overwrite replaces them");

@@ -11,17 +11,21 @@ namespace {
 
 class pictures_command : public tool_test {
 protected:
-    void make_folder(const std::string& name) const { ASSERT_EQ(mkdir(path(name).c_str(), 0777), 0); }
+    void make_folder(const std::string& name) const {
+        ASSERT_EQ(mkdir(path(name).c_str(), 0777), 0);
+    }
 
     // What is under the scratch folder's sub-folder, "a.png sub sub/b.png".
     std::string tree(const std::string& name) const {
-        const tool_run r = run_shell("cd " + shell_quoted(path(name)) +
-                                     " && find . -mindepth 1 | sed 's|^\\./||' | sort | tr '\\n' ' '");
+        const tool_run r =
+            run_shell("cd " + shell_quoted(path(name)) +
+                      " && find . -mindepth 1 | sed 's|^\\./||' | sort | tr '\\n' ' '");
         return r.out;
     }
 
     // The single-picture command's output for the input, to compare with.
-    std::string single_run(const std::vector<std::string>& options, const std::string& input) const {
+    std::string single_run(const std::vector<std::string>& options,
+                           const std::string& input) const {
         std::vector<std::string> arguments = options;
         arguments.push_back(path(input));
         arguments.push_back(path("single.png"));
@@ -85,8 +89,8 @@ TEST_F(pictures_command, every_thread_count_writes_the_same_files) {
                  random_picture(1 + i % 9, 1 + i % 5, 20 + i, i % 3 == 0));
     for (const char* threads : {"1", "2", "5", "40"}) {
         const std::string out = std::string("out-") + threads;
-        const tool_run r = run({"--mode", "hq3x", "--threads", threads, "--verbose", path("in"),
-                                "-o", path(out)});
+        const tool_run r =
+            run({"--mode", "hq3x", "--threads", threads, "--verbose", path("in"), "-o", path(out)});
         ASSERT_EQ(r.status, 0) << threads << ": " << r.err;
         ASSERT_EQ(count_lines(r.err), PICTURES) << r.err;
         std::size_t at = 0;
@@ -96,8 +100,7 @@ TEST_F(pictures_command, every_thread_count_writes_the_same_files) {
             const std::string line = path(input) + ": dotmag time:";
             ASSERT_EQ(r.err.compare(at, line.size(), line), 0) << r.err;
             at = r.err.find(" ms\n", at) + 4;
-            EXPECT_TRUE(read_file(path(out + "/" + name)) ==
-                        single_run({"--mode", "hq3x"}, input))
+            EXPECT_TRUE(read_file(path(out + "/" + name)) == single_run({"--mode", "hq3x"}, input))
                 << threads << ": " << name;
         }
     }
@@ -151,7 +154,8 @@ TEST_F(pictures_command, outputs_that_exist_are_refused_unless_overwritten) {
     const std::string before = read_file(path("in/a.png"));
     r = run({"--overwrite", path("in"), "-o", path("in")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "dotmag: " + path("in/a.png") + " is an input itself; write to another folder\n");
+    EXPECT_EQ(r.err,
+              "dotmag: " + path("in/a.png") + " is an input itself; write to another folder\n");
     EXPECT_EQ(read_file(path("in/a.png")), before);
 }
 
@@ -205,7 +209,8 @@ TEST_F(pictures_command, a_terminal_shows_the_pictures_done_out_of_all) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("\rdotmag: 0 of 3 pictures"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\rdotmag: 3 of 3 pictures\033[K\r\n"), std::string::npos) << r.out;
-    const std::string quiet = tool_command_line({"--quiet", "--overwrite", path("in"), "-o", path("out")});
+    const std::string quiet =
+        tool_command_line({"--quiet", "--overwrite", path("in"), "-o", path("out")});
     r = run_shell("timeout 60 script -qefc " + shell_quoted(quiet) + " /dev/null");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "");
