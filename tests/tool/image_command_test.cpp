@@ -164,12 +164,7 @@ TEST_F(image_command, bad_input_fails_with_one_line_and_writes_nothing) {
     };
     const std::vector<std::string> before = files();
     for (const row& r : rows) {
-        const tool_run result = run(r.arguments);
-        EXPECT_EQ(result.status, 2) << r.message;
-        EXPECT_EQ(count_lines(result.err), 1) << result.err;
-        EXPECT_EQ(result.err.rfind("dotmag: ", 0), 0u) << result.err;
-        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
-        EXPECT_EQ(result.out, "");
+        expect_one_line_failure(run(r.arguments), r.message);
         EXPECT_EQ(files(), before) << r.message;  // no output, no temporary file left
     }
 }

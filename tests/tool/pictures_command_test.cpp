@@ -188,13 +188,10 @@ TEST_F(pictures_command, bad_command_lines_fail_with_one_line) {
         {{"video", "--recursive"}, "--recursive is for many pictures into a folder (-o DIR) only"},
         {{"video", "--overwrite"}, "--overwrite is for many pictures into a folder (-o DIR) only"},
     };
+    const std::vector<std::string> before = files();
     for (const row& r : rows) {
-        const tool_run result = run(r.arguments);
-        EXPECT_EQ(result.status, 2) << r.message;
-        EXPECT_EQ(count_lines(result.err), 1) << result.err;
-        EXPECT_EQ(result.err.rfind("dotmag: ", 0), 0u) << result.err;
-        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
-        EXPECT_FALSE(file_exists(path("out"))) << r.message;
+        expect_one_line_failure(run(r.arguments), r.message);
+        EXPECT_EQ(files(), before) << r.message;
     }
 }
 
