@@ -24,6 +24,7 @@ struct plan_state {
     std::set<file_id> folders_walked;  // a folder linked into itself is walked once
     std::map<std::string, std::size_t> job_of_output;
     std::set<std::string> folders_listed;
+    file_id output_folder{};  // when it exists: not walked as a sub-folder
 };
 
 std::string system_reason() { return std::strerror(errno); }
@@ -86,7 +87,8 @@ void walk_folder(plan_state& state, const std::string& folder, const std::string
         const std::string path = joined(folder, name);
         struct stat st {};
         if (stat(path.c_str(), &st) != 0) continue;  // a broken link
-        if (S_ISDIR(st.st_mode) && state.arguments.recursive)
+        const bool output_folder = file_id{st.st_dev, st.st_ino} == state.output_folder;
+        if (S_ISDIR(st.st_mode) && state.arguments.recursive && !output_folder)
             walk_folder(state, path, joined(relative, name), st);
         else if (S_ISREG(st.st_mode) && has_png_extension(name))
             add_job(state, path, joined(relative, name));
@@ -127,7 +129,10 @@ void refuse_existing_outputs(const plan_state& state) {
 batch_plan plan_pictures(const tool_arguments& arguments) {
     if (arguments.output_folder.empty() || arguments.output_folder == "-")
         throw tool_error("-o wants a folder, not '" + arguments.output_folder + "'");
-    plan_state state{arguments, {}, {}, {}, {}, {}};
+    plan_state state{arguments, {}, {}, {}, {}, {}, {}};
+    struct stat output_folder {};
+    if (stat(arguments.output_folder.c_str(), &output_folder) == 0)
+        state.output_folder = {output_folder.st_dev, output_folder.st_ino};
     for (const std::string& input : arguments.inputs) take_input(state, input);
     if (state.plan.jobs.empty())
         throw tool_error(std::string("no PNG files among the inputs") +

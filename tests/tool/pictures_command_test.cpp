@@ -68,6 +68,10 @@ TEST_F(pictures_command, folders_and_files_give_what_single_runs_give) {
     }
     ASSERT_EQ(run({path("in"), "-o", path("flat")}).status, 0);
     EXPECT_EQ(tree("flat"), "B.PNG a.png ");
+    // An output folder within an input folder is not walked as one of its sub-folders.
+    for (int run_count = 0; run_count < 2; ++run_count)
+        ASSERT_EQ(run({"--recursive", "--overwrite", path("in"), "-o", path("in/big")}).status, 0);
+    EXPECT_EQ(tree("in/big"), "B.PNG a.png sub sub/c.png ");
 }
 
 // "p10.png" for 0; built by appending, since GCC 12 misreads
