@@ -122,11 +122,12 @@ std::string ending_text(int status) {
 }
 
 // The picture a worker had taken when it ended fails with the reason.
-void fail_taken_by(job_board& board, int worker, const std::string& reason) {
+void fail_taken_by(job_board& board, const batch_plan& plan, int worker,
+                   const std::string& reason) {
     for (std::size_t i = 0; i < board.count; ++i) {
         job_record& record = board.records[i];
         if (record.state.load(std::memory_order_acquire) == TAKEN && record.worker == worker)
-            finish_record(record, FAILED, reason);
+            finish_record(record, FAILED, plan.jobs[i].input + ": " + reason);
     }
 }
 
@@ -137,7 +138,7 @@ struct watch_state {
 };
 
 // Ends the workers that have ended; true while any runs.
-bool reap_workers(watch_state& watch, job_board& board) {
+bool reap_workers(watch_state& watch, job_board& board, const batch_plan& plan) {
     bool running = false;
     for (std::size_t w = 0; w < watch.workers.size(); ++w) {
         if (watch.workers[w] == 0) continue;
@@ -149,7 +150,7 @@ bool reap_workers(watch_state& watch, job_board& board) {
         }
         watch.workers[w] = 0;
         if (ended > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            fail_taken_by(board, static_cast<int>(w), ending_text(status));
+            fail_taken_by(board, plan, static_cast<int>(w), ending_text(status));
     }
     return running;
 }
@@ -176,10 +177,11 @@ void report_finished(watch_state& watch, job_board& board, const batch_plan& pla
 }
 
 // The pictures no worker took, when every worker ended early.
-void fail_untaken(job_board& board) {
+void fail_untaken(job_board& board, const batch_plan& plan) {
     for (std::size_t i = 0; i < board.count; ++i)
         if (board.records[i].state.load(std::memory_order_acquire) == PENDING)
-            finish_record(board.records[i], FAILED, "not enlarged: no worker process was left");
+            finish_record(board.records[i], FAILED,
+                          plan.jobs[i].input + ": not enlarged: no worker process was left");
 }
 
 void start_workers(watch_state& watch, const tool_arguments& arguments, const batch_plan& plan,
@@ -220,11 +222,11 @@ void run_pictures_command(const tool_arguments& arguments) {
     {
         count_line line(!arguments.quiet && isatty(STDERR_FILENO) != 0,
                         static_cast<long>(board.count));
-        while (reap_workers(watch, board)) {
+        while (reap_workers(watch, board, plan)) {
             report_finished(watch, board, plan, arguments, line);
             std::this_thread::sleep_for(WATCH_INTERVAL);
         }
-        fail_untaken(board);
+        fail_untaken(board, plan);
         report_finished(watch, board, plan, arguments, line);
     }
     list_failures(board);

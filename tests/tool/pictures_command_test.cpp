@@ -199,6 +199,27 @@ TEST_F(pictures_command, bad_command_lines_fail_with_one_line) {
     }
 }
 
+// A worker process killed while it enlarges a picture: the picture is
+// listed as failed, and its output never appears.
+TEST_F(pictures_command, a_worker_that_ends_early_fails_its_picture) {
+    make_folder("in");
+    save_png(path("in/big.png"), random_picture(1400, 1400, 7));
+    const std::string command = tool_command_line(
+        {"--mode", "hq4x", "--threads", "1", path("in"), "-o", path("out")});
+    // The worker opens its hidden temporary output before it reads the
+    // picture; waited for 10 s at most.
+    const tool_run r = run_shell(command + " & tool=$!; for i in $(seq 1000); do [ -n \"$(ls -A " +
+                                 shell_quoted(path("out")) +
+                                 " 2>/dev/null)\" ] && break; sleep 0.01; done; "
+                                 "pkill -KILL -P $tool; wait $tool");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "dotmag: " + path("in/big.png") +
+                         ": the worker process ended on signal 9 (Killed)\n"
+                         "dotmag: 1 of 1 pictures failed; the others are written to " +
+                         path("out") + "\n");
+    EXPECT_FALSE(file_exists(path("out/big.png")));
+}
+
 // The progress line only on a terminal (script(1) gives the tool one),
 // and not with --quiet.
 TEST_F(pictures_command, a_terminal_shows_the_pictures_done_out_of_all) {
