@@ -258,8 +258,9 @@ std::string usage_text() {
            std::to_string(MAX_CAPACITY_PIXELS) +
            " pixels,\n"
            "                   so a picture enlarged beyond that is refused\n"
-           "  --threads N      threads: the host's workers and, for video, reading and\n"
-           "                   writing beside them; 1..256, 1 = all on one (default: the cores)\n"
+           "  --threads N      threads: the host's workers (many pictures: the worker\n"
+           "                   processes), and for video reading and writing beside\n"
+           "                   them; 1..256, 1 = all on one (default: the cores)\n"
            "  --background C   pictures: lay transparency over the colour C (#rrggbb,\n"
            "                   #rgb or a CSS name such as white) and write RGB\n"
            "  --verbose        pictures: the frame time on standard error\n"
