@@ -155,7 +155,9 @@ ssize_t write_to_output(void* cookie, const char* bytes, std::size_t size) {
     } else {
         whole = write_whole(output.fd, bytes, size);
     }
-    return whole ? static_cast<ssize_t>(size) : -1;
+    if (whole) return static_cast<ssize_t>(size);
+    if (output.write_error == 0) output.write_error = errno;
+    return -1;
 }
 
 void open_stream(file_output* output) {
@@ -170,7 +172,8 @@ std::string close_stream(file_output* output) {
     std::FILE* stream = std::exchange(output->stream, nullptr);
     if (stream == nullptr) return "";
     std::string problem;
-    if (std::fflush(stream) != 0 || std::ferror(stream) != 0) problem = system_reason();
+    if (std::fflush(stream) != 0 || std::ferror(stream) != 0)
+        problem = system_reason(output->write_error != 0 ? output->write_error : errno);
     std::fclose(stream);  // the file descriptors stay open
     return problem;
 }
@@ -331,6 +334,12 @@ void open_output(file_output* output, const std::string& path) {
         open_replacement(output);
     }
     open_stream(output);
+}
+
+void fail_output(const file_output& output, const std::string& problem) {
+    if (output.write_error != 0)
+        fail(output.name, "cannot write (" + system_reason(output.write_error) + ")");
+    fail(output.name, "cannot write " + problem);
 }
 
 void finish_output(file_output* output) {

@@ -47,6 +47,7 @@ struct file_output {
     bool cut_back = false;  // standard output is a regular file, cut back to `start`
     std::int64_t start = 0;
     std::FILE* stream = nullptr;
+    int write_error = 0;    // errno of the stream's first failed write
     signal_cleanup cleanup;
     bool finished = false;
 
@@ -59,6 +60,10 @@ struct file_output {
 // Opens the output; throws tool_error naming it. Until the output is
 // finished, a signal that ends the process removes its temporary file.
 void open_output(file_output* output, const std::string& path);
+
+// Throws tool_error naming the output: why its stream's write failed, or
+// else the encoder's `problem`.
+[[noreturn]] void fail_output(const file_output& output, const std::string& problem);
 
 // Flushes the output and puts it into place; throws tool_error naming the
 // output, which is then removed or cut back as when unfinished.

@@ -366,8 +366,7 @@ TEST_F(output_files, a_file_size_limit_fails_with_one_line_and_keeps_what_was_th
             run_after("ulimit -f 100;", {"--mode", "4x", path("noisy.png"), r.output}, "",
                       r.redirection);
         EXPECT_EQ(result.status, 2) << r.name;
-        EXPECT_EQ(count_lines(result.err), 1) << result.err;
-        EXPECT_EQ(result.err.rfind("dotmag: " + r.name + ": cannot write (", 0), 0u) << result.err;
+        EXPECT_EQ(result.err, "dotmag: " + r.name + ": cannot write (File too large)\n");
     }
     EXPECT_FALSE(file_exists(path("out.png")));
     EXPECT_EQ(read_file(path("kept.png")), "kept");
