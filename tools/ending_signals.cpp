@@ -16,13 +16,14 @@ namespace {
 constexpr int SLOTS = 512;
 
 // What the handler reads: lock-free atomics and a path set while the
-// handler waits (a section is busy).
+// handler waits (a section is busy). All zero when free, so that the table
+// takes no room in the program file.
 struct slot_record {
     std::atomic<int> claimed{0};
     std::atomic<int> busy{0};  // a section runs on the slot
     std::atomic<int> has_path{0};
     char path[PATH_MAX]{};
-    std::atomic<int> fd{-1};
+    std::atomic<int> fd_plus_one{0};  // the file to cut back, 0 for none
     std::atomic<std::int64_t> length{0};
 };
 static_assert(std::atomic<int>::is_always_lock_free &&
@@ -49,8 +50,10 @@ void clean_up_slot(slot_record& s) {
     // A section on another thread ends first; this thread's are blocked.
     while (s.busy.load() != 0) {
     }
-    const int fd = s.fd.load();
-    if (fd >= 0) (void)ftruncate(fd, static_cast<off_t>(s.length.load()));
+    const int fd = s.fd_plus_one.load() - 1;
+    if (fd >= 0 && ftruncate(fd, static_cast<off_t>(s.length.load())) != 0) {
+        // Nothing more a handler can do; the process ends all the same.
+    }
     if (s.has_path.load() != 0) unlink(s.path);
 }
 
@@ -134,5 +137,5 @@ bool remove_on_signal(const signal_section& section, const std::string& path) {
 void cut_back_on_signal(const signal_section& section, int fd, std::int64_t length) {
     slot_record& s = g_slots[section.cleanup.slot];
     s.length.store(length);
-    s.fd.store(fd);
+    s.fd_plus_one.store(fd + 1);
 }
