@@ -5,9 +5,10 @@
 // partial file; the file replaced keeps its mode, and as root its owner.
 // A file the user may not write is refused, as the shell's `>` refuses it.
 // A file with several hard links, or one in a folder where no file can be
-// made, is written over in place once the picture is complete (from a
-// temporary file beside it or in TMPDIR), its space reserved first, so
-// that every link shows the new picture. Devices and pipes are written in
+// made or it cannot be replaced (a sticky folder), is written over in
+// place once the picture is complete (from a temporary file beside it or
+// in TMPDIR), its space reserved first, so that every link shows the new
+// picture. Devices and pipes are written in
 // place, never replaced; a regular file on standard output is cut back to
 // where the picture started when the run fails or is ended by a signal.
 #pragma once
