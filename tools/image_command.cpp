@@ -39,7 +39,7 @@ std::string enlarge_png_file(module_session& session, const tool_arguments& argu
         throw tool_error(input_name + ": the module did not process the frame");
     const std::string title = tool_last_window_title();
     const std::string written = write_png(output.stream, enlarged);
-    if (!written.empty()) throw tool_error(output.name + ": cannot write " + written);
+    if (!written.empty()) fail_output(output, written);
     finish_output(&output);
     return title;
 }
