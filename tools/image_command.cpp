@@ -32,7 +32,7 @@ void run(const tool_arguments& arguments, const std::string& input_name) {
         throw tool_error(input_name + ": the module did not process the frame");
     const std::string title = tool_last_window_title();
     const std::string written = write_png(output.stream, enlarged);
-    if (!written.empty()) throw tool_error(output.name + ": cannot write " + written);
+    if (!written.empty()) fail_output(output, written);
     finish_output(&output);
     if (arguments.verbose) std::fprintf(stderr, "%s\n", title.c_str());
 }
