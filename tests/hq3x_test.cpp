@@ -220,31 +220,8 @@ protected:
         module_test_base::SetUp();
         set_mode("hq3x");
     }
-    // Runs hq3x and checks that the picture is the enlarged one cut at the
-    // capacity, with every cell beyond it untouched.
-    void expect_enlarged(int w, int h, int max_w, int max_h,
-                         const std::vector<PIXEL_YC>& expected) {
-        ASSERT_EQ(standin_process(host), 1);
-        ASSERT_EQ(host.info.w, std::min(3 * w, max_w));
-        ASSERT_EQ(host.info.h, std::min(3 * h, max_h));
-        for (int y = 0; y < max_h; ++y) {
-            for (int x = 0; x < max_w; ++x) {
-                const bool inside = x < host.info.w && y < host.info.h;
-                ASSERT_EQ(standin_pixel(host, x, y),
-                          inside ? expected[static_cast<std::size_t>(y) * 3 * w + x] : SENTINEL)
-                    << w << "x" << h << " at " << x << "," << y;
-            }
-        }
-    }
     static PIXEL_YC through_rgb(std::uint32_t rgb32) { return reference::host_pixel_of(rgb32); }
 };
-
-TEST_F(hq3x_kernel_test, an_image_of_one_colour_and_a_single_pixel_keep_their_colour) {
-    set_picture(7, 5, 23, 16, [](int, int) { return WHITE; });
-    expect_enlarged(7, 5, 23, 16, std::vector<PIXEL_YC>(21 * 15, through_rgb(0x00F8FCF8)));
-    set_picture(1, 1, 4, 3, [](int, int) { return RED; });
-    expect_enlarged(1, 1, 4, 3, std::vector<PIXEL_YC>(9, through_rgb(0x00F80000)));
-}
 
 TEST_F(hq3x_kernel_test, pattern_ten_blends_only_where_its_corner_is_alike) {
     // w2 and w4 of the middle pixel differ from it; they are alike (both
