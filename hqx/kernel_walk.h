@@ -273,9 +273,7 @@ using block_writer = void (*)(const window_for<Sink>&, int, unsigned, typename S
 // rule set, and so one compiled block writer.
 template <typename Kernel>
 constexpr int group_representative(int p) {
-    for (int q = 0; q < p; ++q)
-        if (Kernel::table.group[q] == Kernel::table.group[p]) return q;
-    return p;
+    return Kernel::table.group[p];
 }
 
 template <typename Kernel, typename Sink, std::size_t... P>

@@ -124,8 +124,9 @@ constexpr case_group<N> cases(std::initializer_list<int> patterns, const rule_se
     return g;
 }
 
-// The 256-entry table: each pattern's rule set and the index of its case
-// group (patterns of one group share one compiled block writer).
+// The 256-entry table: each pattern's rule set and its case group, named by
+// the group's first (lowest) pattern (patterns of one group share one
+// compiled block writer, that of the first).
 template <int N>
 struct pattern_table {
     std::array<rule_set<N>, 256> rules{};
@@ -221,17 +222,16 @@ constexpr blend map_blend(const symmetry& s, const blend& b) {
     return {b.op, s.to[b.a], s.to[b.b], s.to[b.c]};
 }
 
-// The same blend with its two equally weighted operands exchanged.
+// Whether a primitive weighs two of its operands alike, and the same blend
+// with those two exchanged.
+constexpr bool has_exchangeable_operands(primitive op) {
+    return op == primitive::interp2 || op == primitive::interp4 || op == primitive::interp5 ||
+           op == primitive::interp7 || op == primitive::interp9 || op == primitive::interp10;
+}
+
 constexpr blend exchanged(const blend& b) {
-    switch (b.op) {
-        case primitive::interp5: return {b.op, b.b, b.a, b.c};
-        case primitive::interp2:
-        case primitive::interp4:
-        case primitive::interp7:
-        case primitive::interp9:
-        case primitive::interp10: return {b.op, b.a, b.c, b.b};
-        default: return b;
-    }
+    if (b.op == primitive::interp5) return {b.op, b.b, b.a, b.c};
+    return {b.op, b.a, b.c, b.b};
 }
 
 // The blends that a table's vocabulary writes in one cell: an image is
@@ -266,8 +266,8 @@ constexpr vocabulary<N> words_of_codes(blend (*word)(int cell, int code), int la
 // A blend whose operands cannot be exchanged is as every vocabulary writes
 // it; else the cell's word for it, in either order.
 constexpr blend as_written(const cell_words& cell, const blend& b) {
+    if (!has_exchangeable_operands(b.op)) return b;
     const blend other = exchanged(b);
-    if (other == b) return b;
     for (int i = 0; i < cell.count; ++i)
         if (cell.words[i] == b || cell.words[i] == other) return cell.words[i];
     throw "an image that its cell's vocabulary has no word for";
@@ -290,10 +290,10 @@ constexpr void make_image(const case_group<N>& g, const symmetry& s, const vocab
 
 // Enters an image as a new group, or checks that it is a group already
 // entered: a pattern reached by two groups, or twice with different rules,
-// stops compilation. Returns whether the image is a new group.
+// stops compilation.
 template <int N>
-constexpr bool enter_image(pattern_table<N>& table, std::array<int, 256>& sizes,
-                           const case_group<N>& image, int new_group) {
+constexpr void enter_image(pattern_table<N>& table, std::array<int, 256>& sizes,
+                           const case_group<N>& image) {
     const int found = table.group[image.patterns[0]];
     if (found >= 0 && sizes[found] != image.count) throw "a pattern reached by two groups";
     for (int k = 0; k < image.count; ++k) {
@@ -302,13 +302,14 @@ constexpr bool enter_image(pattern_table<N>& table, std::array<int, 256>& sizes,
         if (found >= 0 && table.rules[p] != image.cells)
             throw "a pattern reached twice with different rules";
     }
-    if (found >= 0) return false;
-    sizes[new_group] = image.count;
+    if (found >= 0) return;
+    const int first =
+        *std::min_element(image.patterns.begin(), image.patterns.begin() + image.count);
+    sizes[first] = image.count;
     for (int k = 0; k < image.count; ++k) {
         table.rules[image.patterns[k]] = image.cells;
-        table.group[image.patterns[k]] = new_group;
+        table.group[image.patterns[k]] = first;
     }
-    return true;
 }
 
 // The 256-entry table of the written groups and all their images.
@@ -317,13 +318,12 @@ constexpr pattern_table<N> derive_table(const std::array<case_group<N>, G>& writ
                                         const vocabulary<N>& words) {
     pattern_table<N> table{};
     for (int& g : table.group) g = -1;
-    std::array<int, 256> sizes{};  // patterns in each group
-    int groups = 0;
+    std::array<int, 256> sizes{};  // patterns in each group, by its first
     for (const case_group<N>& g : written) {
         for (const symmetry& s : SYMMETRIES) {
             case_group<N> image{};
             make_image(g, s, words, image);
-            if (enter_image(table, sizes, image, groups)) ++groups;
+            enter_image(table, sizes, image);
         }
     }
     for (int g : table.group)

@@ -42,16 +42,17 @@ inline const std::array<symmetry, 8>& symmetries() {
 }
 
 // The 256-entry table of a transcription's groups, each pattern with the
-// rules and the index of the group that names it (-1 where none does).
+// rules and the first pattern of the group that names it (-1 where none
+// does).
 template <int N, std::size_t G>
 constexpr pattern_table<N> expand_groups(const std::array<case_group<N>, G>& groups) {
     pattern_table<N> table{};
     for (auto& g : table.group) g = -1;
-    for (std::size_t i = 0; i < G; ++i) {
-        for (int k = 0; k < groups[i].count; ++k) {
-            const int p = groups[i].patterns[k];
-            table.rules[p] = groups[i].cells;
-            table.group[p] = static_cast<int>(i);
+    for (const case_group<N>& g : groups) {
+        const int first = *std::min_element(g.patterns.begin(), g.patterns.begin() + g.count);
+        for (int k = 0; k < g.count; ++k) {
+            table.rules[g.patterns[k]] = g.cells;
+            table.group[g.patterns[k]] = first;
         }
     }
     return table;
