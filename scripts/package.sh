@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release package dist/dotmag-<version>.zip: the 32-bit release
 # module, the Japanese and English readmes and the licence, at the top of
-# the zip. The version is DOTMAG_VERSION of host/module.h, the text that the
+# the zip. The version is DOTMAG_VERSION of engine/version.h, the text that the
 # registration table shows as "dotmagver<version>". Prints the zip's path.
 #
 # The readmes are UTF-8 with a byte-order mark and CRLF line ends: Notepad
@@ -11,9 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-version=$(sed -n 's/^#define DOTMAG_VERSION "\(.*\)"$/\1/p' host/module.h)
+version=$(sed -n 's/^#define DOTMAG_VERSION "\(.*\)"$/\1/p' engine/version.h)
 if [ -z "$version" ]; then
-  echo "package.sh: no DOTMAG_VERSION in host/module.h" >&2
+  echo "package.sh: no DOTMAG_VERSION in engine/version.h" >&2
   exit 1
 fi
 
