@@ -18,9 +18,10 @@ void watch_briefly(Done done) {
     while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
 }
 
-void serve(worker_pool* pool, int id) {
+// `seen` is the generation when the thread was made: a job handed out
+// before the thread first takes the lock is still run.
+void serve(worker_pool* pool, int id, std::uint64_t seen) {
     std::unique_lock<std::mutex> hold(pool->lock);
-    std::uint64_t seen = pool->generation;
     for (;;) {
         hold.unlock();
         watch_briefly([&] { return pool->generation.load() != seen; });
@@ -65,7 +66,7 @@ void start_pool(worker_pool* pool, int workers) {
     std::lock_guard<std::mutex> hold(pool->lock);
     for (int id = 0; id < workers - 1; ++id) {
         try {
-            pool->threads.emplace_back(serve, pool, id);
+            pool->threads.emplace_back(serve, pool, id, pool->generation.load());
         } catch (...) {
             break;
         }
