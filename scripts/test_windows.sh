@@ -14,7 +14,9 @@ scripts/build_module.sh
 tests/e2e/check_module_file.sh build/windows/dotmag.auf
 tests/e2e/check_module_file.sh build/windows64/dotmag.auf2
 
-if ! command -v wine >/dev/null || ! command -v wine64 >/dev/null || ! command -v xvfb-run >/dev/null; then
+# Debian's wine64 puts its loader beside wine's own, not on the PATH.
+has_wine64() { command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ]; }
+if ! command -v wine >/dev/null || ! has_wine64 || ! command -v xvfb-run >/dev/null; then
   exec scripts/missing_tools.sh "end-to-end run under Wine" "wine, wine64 or xvfb-run is not installed"
 fi
 
