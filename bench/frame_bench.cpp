@@ -19,7 +19,7 @@
 #include "engine/modes.h"
 #include "host/module.h"
 #include "standin/standin_host.h"
-#include "standin/worker_pool.h"
+#include "platform/worker_pool.h"
 #include "tools/tool_error.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "bench/benchmarks.h"
 #include "bench/ratio_table.h"
 #include "bench/sources.h"
-#include "standin/worker_pool.h"
+#include "platform/worker_pool.h"
 #include "testdata/game_frames.h"
 #include "tools/tool_error.h"
 

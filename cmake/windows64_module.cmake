@@ -5,7 +5,7 @@ option(DOTMAG_BUILD_E2E "Build the successor's test host" ON)
 # -O3, as the first host's module.
 set(CMAKE_CXX_FLAGS_RELEASE "-O3 -DNDEBUG")
 
-add_library(dotmag_module2 SHARED ${DOTMAG_ENGINE_SOURCES} ${DOTMAG_HOST2_SOURCES}
+add_library(dotmag_module2 SHARED ${DOTMAG_ENGINE_SOURCES} ${DOTMAG_POOL_SOURCES} ${DOTMAG_HOST2_SOURCES}
   platform/platform_win32.cpp)
 target_include_directories(dotmag_module2 PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(dotmag_module2 PRIVATE ${DOTMAG_WARNINGS})

@@ -3,12 +3,15 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include "engine/frame_engine.h"
 #include "engine/modes.h"
+#include "engine/pool_runner.h"
 #include "engine/rgba_frame.h"
 #include "host2/settings.h"
-#include "host2/worker_pool.h"
+#include "host2/worker_count.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -24,8 +27,7 @@ struct pixel_block {
 // runs on all the workers.
 struct frame_state {
     std::mutex lock;
-    worker_pool pool;
-    bool pool_started = false;
+    std::optional<worker_pool> pool;
     pixel_block source, target;
     held_memory engine_memory;
 };
@@ -78,13 +80,10 @@ bool enlarge_picture(const proc_video& video, const mode_entry& mode, const fram
     const auto capacity = static_cast<std::size_t>(g.max_w) * static_cast<std::size_t>(g.max_h);
     if (!hold_pixels(capacity, &g_state.source) || !hold_pixels(capacity, &g_state.target))
         return false;
-    if (!g_state.pool_started) {
-        start_pool(&g_state.pool, pool_worker_count());
-        g_state.pool_started = true;
-    }
+    if (!g_state.pool) g_state.pool.emplace(pool_worker_count());
     read_picture(video, g, g_state.source.pixels);
     const rgba_frame_job job = {g_state.source.pixels, g_state.target.pixels, g, settings.tolerance};
-    if (!run_rgba_frame(mode, job, pool_runner(&g_state.pool), &g_state.engine_memory)) return false;
+    if (!run_rgba_frame(mode, job, pool_runner(&*g_state.pool), &g_state.engine_memory)) return false;
     video.set_image_data(g_state.target.pixels, g.max_w, g.max_h);
     return true;
 }
@@ -114,8 +113,7 @@ bool proc_video_frame(proc_video* video) {
 void release_frame_state() {
     try {
         std::lock_guard<std::mutex> hold(g_state.lock);
-        if (g_state.pool_started) stop_pool(&g_state.pool);
-        g_state.pool_started = false;
+        g_state.pool.reset();
         release_pixels(&g_state.source);
         release_pixels(&g_state.target);
         release_held_memory(&g_state.engine_memory);

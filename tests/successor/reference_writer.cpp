@@ -9,9 +9,10 @@
 #include <cstdio>
 
 #include "engine/modes.h"
+#include "engine/pool_runner.h"
 #include "engine/rgba_frame.h"
 #include "engine/tolerance_range.h"
-#include "standin/worker_pool.h"
+#include "platform/worker_pool.h"
 #include "testdata/game_frames.h"
 #include "tests/golden/golden_pictures.h"
 #include "tests/successor/rgba_reference.h"
@@ -67,23 +68,6 @@ rgba_picture sample_picture(int w, int h, std::uint32_t seed) {
 
 void run_on_calling_thread(void* /*context*/, worker_job job, void* data) noexcept {
     job(0, 1, data);
-}
-
-struct pool_call {
-    worker_job job;
-    void* data;
-};
-
-void run_pool_share(int id, int workers, void* param1, void* /*param2*/) {
-    const auto* call = static_cast<const pool_call*>(param1);
-    call->job(id, workers, call->data);
-}
-
-// The stand-in's worker threads, as the tool runs the engine on them.
-void run_on_pool(void* context, worker_job job, void* data) noexcept {
-    pool_call call{job, data};
-    if (!pool_run(*static_cast<worker_pool*>(context), run_pool_share, &call, nullptr))
-        job(0, 1, data);
 }
 
 // The picture enlarged by the mode into buffers of the enlarged size, as
@@ -183,7 +167,7 @@ double median_frame_ms(const mode_entry& mode, const rgba_picture& picture,
 void print_engine_times(const rgba_reference& reference) {
     for (const int workers : {1, 8}) {
         worker_pool pool(workers);
-        const worker_runner runner = {run_on_pool, &pool};
+        const worker_runner runner = pool_runner(&pool);
         held_memory held;
         for (const rgba_picture& p : reference.bench_pictures)
             for (const mode_entry& mode : modes())

@@ -1,4 +1,4 @@
-#include "standin/worker_pool.h"
+#include "platform/worker_pool.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,7 +25,7 @@ void serve(worker_pool* pool, int id) {
         pool->wake.wait(hold, [&] { return pool->stopping || pool->generation != seen; });
         if (pool->stopping) return;
         seen = pool->generation;
-        const MULTI_THREAD_FUNC func = pool->func;
+        const pool_job func = pool->func;
         void* const param1 = pool->param1;
         void* const param2 = pool->param2;
         hold.unlock();
@@ -39,7 +39,17 @@ void serve(worker_pool* pool, int id) {
 
 worker_pool::worker_pool(int worker_count) : workers(std::max(worker_count, 1)) {
     threads.reserve(static_cast<std::size_t>(workers - 1));
-    for (int id = 0; id < workers - 1; ++id) threads.emplace_back(serve, this, id);
+    // The threads read the count only with a job, under the lock: it is
+    // set once they are all made.
+    std::lock_guard<std::mutex> hold(lock);
+    for (int id = 0; id < workers - 1; ++id) {
+        try {
+            threads.emplace_back(serve, this, id);
+        } catch (...) {
+            break;
+        }
+    }
+    workers = static_cast<int>(threads.size()) + 1;
 }
 
 worker_pool::~worker_pool() {
@@ -53,7 +63,7 @@ worker_pool::~worker_pool() {
 
 int machine_cores() { return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1); }
 
-bool pool_run(worker_pool& pool, MULTI_THREAD_FUNC func, void* param1, void* param2) {
+bool pool_run(worker_pool& pool, pool_job func, void* param1, void* param2) {
     if (pool.running.exchange(true)) return false;
     {
         std::lock_guard<std::mutex> hold(pool.lock);

@@ -1,6 +1,7 @@
-// The stand-in host's worker threads for exec_multi_thread_func: a fixed
-// set of threads that run one job at a time, the calling thread taking the
-// last share. A thread that has finished a job watches for the next one a
+// A fixed set of worker threads that run one job at a time, the calling
+// thread taking the last share: the stand-in host's exec_multi_thread_func
+// and the successor's module, which that host offers no thread service,
+// run on it. A thread that has finished a job watches for the next one a
 // short while before it sleeps: a frame's calls follow each other closely,
 // and waking a sleeping thread on a busy machine can take milliseconds.
 #pragma once
@@ -12,14 +13,16 @@
 #include <thread>
 #include <vector>
 
-#include "host/filter_api.h"
+// One worker's share of a job: worker runs from 0 to workers - 1. The
+// type of the first host's MULTI_THREAD_FUNC.
+typedef void (*pool_job)(int worker, int workers, void* param1, void* param2);
 
 struct worker_pool {
     int workers = 1;  // the calling thread and the threads below
     std::vector<std::thread> threads;
     std::mutex lock;
     std::condition_variable wake, finished;
-    MULTI_THREAD_FUNC func = nullptr;
+    pool_job func = nullptr;
     void* param1 = nullptr;
     void* param2 = nullptr;
     std::atomic<std::uint64_t> generation{0};  // one more for every job handed out
@@ -27,7 +30,9 @@ struct worker_pool {
     bool stopping = false;
     std::atomic<bool> running{false};
 
-    explicit worker_pool(int worker_count);  // at least one worker
+    // At least one worker; when the system gives fewer threads than asked
+    // for, the pool has as many workers as it got threads, plus the caller.
+    explicit worker_pool(int worker_count);
     worker_pool(const worker_pool&) = delete;
     worker_pool& operator=(const worker_pool&) = delete;
     ~worker_pool();  // joins the threads
@@ -40,4 +45,4 @@ int machine_cores();
 // workers - 1, the calling thread as the last one, and returns when all
 // have returned. False, with nothing run, while another job is running
 // (a job that asks for workers of its own, or a second caller).
-bool pool_run(worker_pool& pool, MULTI_THREAD_FUNC func, void* param1, void* param2);
+bool pool_run(worker_pool& pool, pool_job func, void* param1, void* param2);

@@ -1,0 +1,22 @@
+#include "engine/pool_runner.h"
+
+namespace {
+
+struct pool_call {
+    worker_job job;
+    void* data;
+};
+
+void run_share(int worker, int workers, void* param1, void* /*param2*/) {
+    const auto* call = static_cast<const pool_call*>(param1);
+    call->job(worker, workers, call->data);
+}
+
+void run_on_pool(void* context, worker_job job, void* data) noexcept {
+    pool_call call{job, data};
+    if (!pool_run(*static_cast<worker_pool*>(context), run_share, &call, nullptr)) job(0, 1, data);
+}
+
+}  // namespace
+
+worker_runner pool_runner(worker_pool* pool) { return {run_on_pool, pool}; }
