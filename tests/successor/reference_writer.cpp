@@ -15,6 +15,7 @@
 #include "platform/worker_pool.h"
 #include "testdata/game_frames.h"
 #include "tests/golden/golden_pictures.h"
+#include "tests/sample_pattern.h"
 #include "tests/successor/rgba_reference.h"
 
 namespace {
@@ -27,25 +28,14 @@ constexpr pixel_rgba PALETTE[] = {
 };
 constexpr int PALETTE_SIZE = sizeof PALETTE / sizeof PALETTE[0];
 
-std::uint32_t mix(std::uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x7feb352dU;
-    v ^= v >> 15;
-    v *= 0x846ca68bU;
-    v ^= v >> 16;
-    return v;
-}
-
 // Blocks of 3 by 2 pixels from the palette, a diagonal line, and on a
 // quarter of the pixels colour and alpha moved a little, within the
 // default tolerance and beyond it.
 pixel_rgba sample_pixel(int x, int y, std::uint32_t seed) {
-    if ((x + 2 * y) % 7 == 0) return PALETTE[1];
-    const std::uint32_t block = mix(static_cast<std::uint32_t>(x / 3) * 73856093U ^
-                                    static_cast<std::uint32_t>(y / 2) * 19349663U ^ seed);
-    pixel_rgba p = PALETTE[block % PALETTE_SIZE];
-    const std::uint32_t noise = mix(static_cast<std::uint32_t>(x) * 83492791U ^
-                                    static_cast<std::uint32_t>(y) * 2654435761U ^ seed);
+    const pattern_cell cell = pattern_at(x, y, seed);
+    if (cell.on_line) return PALETTE[1];
+    pixel_rgba p = PALETTE[cell.block % PALETTE_SIZE];
+    const std::uint32_t noise = cell.noise;
     if (noise % 4 == 0) {
         auto move = [&](std::uint8_t c, int shift) {
             const int step = static_cast<int>((noise >> shift) % 25) - 12;
