@@ -13,6 +13,8 @@ set_target_properties(dotmag_module2 PROPERTIES OUTPUT_NAME dotmag PREFIX "" SUF
 # The C++, GCC and thread run-times linked in, so that the module needs
 # only DLLs that Windows ships; symbols stripped.
 target_link_options(dotmag_module2 PRIVATE -static -static-libgcc -static-libstdc++ -s)
+# WaitOnAddress, on which the pool's threads sleep.
+target_link_libraries(dotmag_module2 PRIVATE synchronization)
 
 if(DOTMAG_BUILD_E2E)
   add_subdirectory(tests/successor)

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // How long a thread watches for the next job (or the caller for the last
@@ -15,23 +19,38 @@ void watch_briefly(Done done) {
     while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
 }
 
+// Sleeps while the counter holds `seen` (it may return early).
+void sleep_while(std::atomic<std::uint32_t>& counter, std::uint32_t seen) {
+#ifdef _WIN32
+    WaitOnAddress(&counter, &seen, sizeof seen, INFINITE);
+#else
+    counter.wait(seen);
+#endif
+}
+
+void wake_sleepers(std::atomic<std::uint32_t>& counter) {
+#ifdef _WIN32
+    WakeByAddressAll(&counter);
+#else
+    counter.notify_all();
+#endif
+}
+
+// The counter's value once it is no longer `seen`.
+std::uint32_t changed_from(std::atomic<std::uint32_t>& counter, std::uint32_t seen) {
+    watch_briefly([&] { return counter.load() != seen; });
+    std::uint32_t now;
+    while ((now = counter.load()) == seen) sleep_while(counter, seen);
+    return now;
+}
+
 void serve(worker_pool* pool, int id) {
-    std::unique_lock<std::mutex> hold(pool->lock);
-    std::uint64_t seen = 0;  // a job handed out before this thread first waits is still run
+    std::uint32_t seen = 0;  // a job handed out before this thread first looks is still run
     for (;;) {
-        hold.unlock();
-        watch_briefly([&] { return pool->generation.load() != seen; });
-        hold.lock();
-        pool->wake.wait(hold, [&] { return pool->stopping || pool->generation != seen; });
+        seen = changed_from(pool->generation, seen);
         if (pool->stopping) return;
-        seen = pool->generation;
-        const pool_job func = pool->func;
-        void* const param1 = pool->param1;
-        void* const param2 = pool->param2;
-        hold.unlock();
-        func(id, pool->workers, param1, param2);
-        hold.lock();
-        if (--pool->pending == 0) pool->finished.notify_one();
+        pool->func(id, pool->workers, pool->param1, pool->param2);
+        if (pool->pending.fetch_sub(1) == 1) wake_sleepers(pool->pending);
     }
 }
 
@@ -39,10 +58,10 @@ void serve(worker_pool* pool, int id) {
 
 worker_pool::worker_pool(int worker_count) : workers(std::max(worker_count, 1)) {
     threads.reserve(static_cast<std::size_t>(workers - 1));
-    // The threads read the count only with a job, under the lock: it is
-    // set once they are all made.
-    std::lock_guard<std::mutex> hold(lock);
-    for (int id = 0; id < workers - 1; ++id) {
+    // The threads read the count only with a job: it is set once they are
+    // all made.
+    const int wanted = workers;
+    for (int id = 0; id < wanted - 1; ++id) {
         try {
             threads.emplace_back(serve, this, id);
         } catch (...) {
@@ -53,11 +72,9 @@ worker_pool::worker_pool(int worker_count) : workers(std::max(worker_count, 1)) 
 }
 
 worker_pool::~worker_pool() {
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        stopping = true;
-    }
-    wake.notify_all();
+    stopping = true;
+    ++generation;
+    wake_sleepers(generation);
     for (std::thread& thread : threads) thread.join();
 }
 
@@ -65,21 +82,15 @@ int machine_cores() { return std::max(static_cast<int>(std::thread::hardware_con
 
 bool pool_run(worker_pool& pool, pool_job func, void* param1, void* param2) {
     if (pool.running.exchange(true)) return false;
-    {
-        std::lock_guard<std::mutex> hold(pool.lock);
-        pool.func = func;
-        pool.param1 = param1;
-        pool.param2 = param2;
-        pool.pending = pool.workers - 1;
-        ++pool.generation;
-    }
-    pool.wake.notify_all();
+    pool.func = func;
+    pool.param1 = param1;
+    pool.param2 = param2;
+    pool.pending = static_cast<std::uint32_t>(pool.workers - 1);
+    ++pool.generation;
+    wake_sleepers(pool.generation);
     func(pool.workers - 1, pool.workers, param1, param2);
-    watch_briefly([&] { return pool.pending.load() == 0; });
-    {
-        std::unique_lock<std::mutex> hold(pool.lock);
-        pool.finished.wait(hold, [&] { return pool.pending == 0; });
-    }
+    std::uint32_t left = pool.pending;
+    while (left != 0) left = changed_from(pool.pending, left);
     pool.running = false;
     return true;
 }

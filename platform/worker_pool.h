@@ -4,12 +4,13 @@
 // run on it. A thread that has finished a job watches for the next one a
 // short while before it sleeps: a frame's calls follow each other closely,
 // and waking a sleeping thread on a busy machine can take milliseconds.
+// The threads sleep on the pool's counters themselves (a futex on Linux,
+// WaitOnAddress on Windows), which wakes them faster than a condition
+// variable does under Wine.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -20,14 +21,13 @@ typedef void (*pool_job)(int worker, int workers, void* param1, void* param2);
 struct worker_pool {
     int workers = 1;  // the calling thread and the threads below
     std::vector<std::thread> threads;
-    std::mutex lock;
-    std::condition_variable wake, finished;
+    // The job, written before generation moves on and read after.
     pool_job func = nullptr;
     void* param1 = nullptr;
     void* param2 = nullptr;
-    std::atomic<std::uint64_t> generation{0};  // one more for every job handed out
-    std::atomic<int> pending{0};               // threads still running the current job
-    bool stopping = false;
+    std::atomic<std::uint32_t> generation{0};  // one more for every job handed out, and at the end
+    std::atomic<std::uint32_t> pending{0};     // threads still running the current job
+    std::atomic<bool> stopping{false};
     std::atomic<bool> running{false};
 
     // At least one worker; when the system gives fewer threads than asked

@@ -11,7 +11,7 @@ case "$module" in
     objdump=x86_64-w64-mingw32-objdump
     format="pei-x86-64 020b" bits=64
     wanted_exports="GetFilterPluginTable UninitializePlugin"
-    wanted_imports="kernel32.dll msvcrt.dll user32.dll" ;;
+    wanted_imports="api-ms-win-core-synch-l1-2-0.dll kernel32.dll msvcrt.dll user32.dll" ;;
   *)
     objdump=i686-w64-mingw32-objdump
     format="pei-i386 010b" bits=32
