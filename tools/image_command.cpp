@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "tools/enlarged_png.h"
 #include "tools/image_enlarge.h"
 #include "tools/output_file.h"
 #include "tools/png_io.h"
@@ -11,28 +12,30 @@
 
 namespace {
 
-rgb_image read_input(const tool_arguments& arguments) {
-    const rgb_image input = read_png(arguments.input);
-    return arguments.background ? flatten(input, *arguments.background) : input;
+// The picture, refused from its header when it cannot be enlarged, laid
+// over the background when one is given.
+png_picture read_input(const png_input& input, const tool_arguments& arguments) {
+    const auto refuse = [&](int width, int height) {
+        const std::string problem =
+            enlargement_problem(arguments.settings.mode, width, height, arguments.capacity);
+        if (!problem.empty()) throw tool_error(input.name + ": " + problem);
+    };
+    png_picture picture = read_png_picture(input.file.get(), input.name, refuse);
+    if (arguments.background) {
+        picture.image = flatten(picture.image, *arguments.background);
+        picture.stored = rgb_layout(picture.image);
+    }
+    return picture;
 }
 
-void run(const tool_arguments& arguments, const std::string& input_name) {
+void run(const tool_arguments& arguments, const png_input& input) {
     file_output output;
     open_output(&output, arguments.output);
-    const rgb_image input = read_input(arguments);
-    const int mode = arguments.settings.mode;
-    const frame_capacity capacity =
-        arguments.capacity.value_or(fitting_capacity(mode, input.width, input.height));
-    const std::string problem = capacity_problem(capacity, input.width, input.height);
-    if (!problem.empty()) throw tool_error(input_name + ": " + problem);
-
+    const png_picture picture = read_input(input, arguments);
     module_session session(arguments.settings, arguments.threads);
-    rgb_image enlarged;
-    if (!enlarge_image(session, mode, input, capacity, &enlarged))
-        throw tool_error(input_name + ": the module did not process the frame");
+    write_enlarged_png(session, arguments.settings.mode, picture, arguments.capacity, input.name,
+                       output.stream, output.name);
     const std::string title = tool_last_window_title();
-    const std::string written = write_png(output.stream, enlarged);
-    if (!written.empty()) throw tool_error(output.name + ": cannot write " + written);
     finish_output(&output);
     if (arguments.verbose) std::fprintf(stderr, "%s\n", title.c_str());
 }
@@ -43,7 +46,7 @@ void run_image_command(const tool_arguments& arguments) {
     refuse_terminal(arguments.output, "a picture", "dotmag IN.png - > OUT.png");
     const std::string input_name = stream_name(arguments.input, "standard input");
     try {
-        run(arguments, input_name);
+        run(arguments, open_png_input(arguments.input));
     } catch (const std::bad_alloc&) {
         throw tool_error(input_name + ": out of memory");
     }

@@ -1,0 +1,55 @@
+#include "tools/enlarged_png.h"
+
+#include "tools/image_stripes.h"
+#include "tools/tool_error.h"
+
+namespace {
+
+// Stripes fill the host's buffers up to their limit.
+stripe_plan plan_for(int mode, int width, int height,
+                     const std::optional<frame_capacity>& capacity) {
+    return plan_stripes(mode, width, height, capacity, MAX_CAPACITY_PIXELS);
+}
+
+std::string size_text(frame_capacity size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+void check_written(const std::string& problem, const std::string& output_name) {
+    if (!problem.empty()) throw tool_error(output_name + ": cannot write " + problem);
+}
+
+}  // namespace
+
+std::string enlargement_problem(int mode, int width, int height,
+                                const std::optional<frame_capacity>& capacity) {
+    const stripe_plan plan = plan_for(mode, width, height, capacity);
+    const std::string frame_problem = capacity_problem(plan.frame, width, plan.rows);
+    if (!frame_problem.empty()) return frame_problem;
+    const frame_capacity size = enlarged_size(mode, width, height, capacity);
+    const std::string png_problem = png_size_problem(size.width, size.height);
+    if (!png_problem.empty()) return "the enlarged picture, " + size_text(size) + ", " + png_problem;
+    return "";
+}
+
+png_layout enlarged_layout(int mode, const png_picture& picture) {
+    return mode_blends_colours(mode) ? rgb_layout(picture.image) : picture.stored;
+}
+
+void write_enlarged_png(module_session& session, int mode, const png_picture& picture,
+                        const std::optional<frame_capacity>& capacity,
+                        const std::string& input_name, std::FILE* out,
+                        const std::string& output_name) {
+    const rgb_image& in = picture.image;
+    const frame_capacity size = enlarged_size(mode, in.width, in.height, capacity);
+    png_writer writer;
+    check_written(start_png(&writer, out, size.width, size.height, enlarged_layout(mode, picture)),
+                  output_name);
+    const band_sink write_band = [&](const rgb_image& band) {
+        check_written(write_png_rows(&writer, band), output_name);
+    };
+    if (!enlarge_in_stripes(session, mode, in, plan_for(mode, in.width, in.height, capacity),
+                            write_band))
+        throw tool_error(input_name + ": the module did not process the frame");
+    check_written(finish_png(&writer), output_name);
+}
