@@ -5,10 +5,14 @@
 
 namespace {
 
-// Stripes fill the host's buffers up to their limit.
+// A picture whose enlargement the host's buffers hold goes in one frame,
+// as in the editor; a larger one in stripes of a few million pixels, so
+// that the memory it takes beside the source stays that of a small frame.
+constexpr stripe_limits LIMITS{MAX_CAPACITY_PIXELS, std::int64_t{1} << 22};
+
 stripe_plan plan_for(int mode, int width, int height,
                      const std::optional<frame_capacity>& capacity) {
-    return plan_stripes(mode, width, height, capacity, MAX_CAPACITY_PIXELS);
+    return plan_stripes(mode, width, height, capacity, LIMITS);
 }
 
 std::string size_text(frame_capacity size) {

@@ -63,17 +63,16 @@ frame_capacity enlarged_size(int mode, int width, int height,
 }
 
 stripe_plan plan_stripes(int mode, int width, int height,
-                         const std::optional<frame_capacity>& capacity,
-                         std::int64_t max_frame_pixels) {
+                         const std::optional<frame_capacity>& capacity, stripe_limits limits) {
     if (capacity) return stripe_plan{height, *capacity};
     const frame_capacity whole = fitting_capacity(mode, width, height);
-    if (std::int64_t{whole.width} * whole.height <= max_frame_pixels)
+    if (std::int64_t{whole.width} * whole.height <= limits.frame_pixels)
         return stripe_plan{height, whole};
     const int n = mode_factor(mode);
     const int context = context_rows(mode);
     const std::int64_t row_pixels = std::int64_t{n} * n * width;
     const auto rows = static_cast<int>(
-        std::clamp<std::int64_t>(max_frame_pixels / row_pixels - 2 * context, 1, height));
+        std::clamp<std::int64_t>(limits.stripe_pixels / row_pixels - 2 * context, 1, height));
     return stripe_plan{rows, fitting_capacity(mode, width, std::min(height, rows + 2 * context))};
 }
 

@@ -29,13 +29,18 @@ struct stripe_plan {
     frame_capacity frame;
 };
 
+// What a frame may hold: the whole picture's, and each stripe's when the
+// whole picture's would hold more.
+struct stripe_limits {
+    std::int64_t frame_pixels, stripe_pixels;
+};
+
 // One frame of the capacity; with none, one frame that fits the picture
-// when that holds at most max_frame_pixels, and else stripes of as many
-// rows as frames of at most max_frame_pixels hold with the rows around
+// when that holds at most limits.frame_pixels, and else stripes of as many
+// rows as frames of at most limits.stripe_pixels hold with the rows around
 // them (one row at least).
 stripe_plan plan_stripes(int mode, int width, int height,
-                         const std::optional<frame_capacity>& capacity,
-                         std::int64_t max_frame_pixels);
+                         const std::optional<frame_capacity>& capacity, stripe_limits limits);
 
 // Enlarges the picture as planned and hands the enlarged rows to `sink`.
 // The module's window title is that of the last frame. False when

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "tools/output_file.h"
 #include "tools/tool_error.h"
@@ -56,14 +57,19 @@ std::uint32_t big_endian_32(const unsigned char* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-// Where libpng's error handler leaves its message before it longjmps.
 struct png_message {
     char text[200] = "";
 };
 
-[[noreturn]] void keep_error(png_structp png, png_const_charp message) {
-    auto* kept = static_cast<png_message*>(png_get_error_ptr(png));
+void keep_message(png_message* kept, png_const_charp message) {
     std::snprintf(kept->text, sizeof kept->text, "%s", message);
+}
+
+// libpng's error handler: the message is left in the state, a read or a
+// write, before it longjmps.
+template <typename State>
+[[noreturn]] void keep_error(png_structp png, png_const_charp message) {
+    keep_message(&static_cast<State*>(png_get_error_ptr(png))->message, message);
     png_longjmp(png, 1);
 }
 
@@ -161,24 +167,25 @@ void read_stored_layout(png_structp png, png_infop info, png_layout* layout) {
         layout->palette_alpha.assign(transparency, transparency + transparent);
 }
 
-// 8-bit RGB, or RGBA for a picture with transparency, with the samples as
-// stored: palette and grey expanded, transparency made an alpha channel,
-// 16-bit samples scaled, no gamma applied.
-void set_8_bit_rgb(png_structp png, bool transparent) {
+// 8-bit samples as stored, 16-bit ones scaled and no gamma applied: a
+// palette's indices, a byte each; else RGB, or RGBA for a picture with
+// transparency, grey expanded and transparency made an alpha channel.
+void set_8_bit_samples(png_structp png, bool palette, bool transparent) {
     png_set_scale_16(png);
     png_set_packing(png);
-    png_set_palette_to_rgb(png);
-    png_set_expand_gray_1_2_4_to_8(png);
-    png_set_gray_to_rgb(png);
-    if (transparent) {
+    if (!palette) {
+        png_set_expand_gray_1_2_4_to_8(png);
+        png_set_gray_to_rgb(png);
+    }
+    if (!palette && transparent) {
         png_set_tRNS_to_alpha(png);
         png_set_add_alpha(png, OPAQUE, PNG_FILLER_AFTER);
     }
     png_set_interlace_handling(png);
 }
 
-// Decodes the rows into the picture's pixels, or into the state's RGBA
-// samples when it has transparency. Once every row is in, the rest of the
+// Decodes the rows into the picture's pixels, or into the state's samples:
+// a palette's indices, or RGBA for a picture with transparency. Once every row is in, the rest of the
 // file is left unread: neither the compressed stream's tail nor the
 // chunks after it can cost more than the picture.
 bool decode_png(png_structp png, png_infop info, png_read_state* state, png_picture* picture) {
@@ -196,16 +203,17 @@ bool decode_png(png_structp png, png_infop info, png_read_state* state, png_pict
     }
     (*state->check)(static_cast<int>(state->width), static_cast<int>(state->height));
     read_stored_layout(png, info, &picture->stored);
+    const bool palette = picture->stored.colours == png_colours::palette;
     const bool transparent = has_transparency(png, info);
-    set_8_bit_rgb(png, transparent);
+    set_8_bit_samples(png, palette, transparent);
     png_read_update_info(png, info);
     const std::size_t row_bytes = png_get_rowbytes(png, info);
-    if (row_bytes != std::size_t{state->width} * (transparent ? RGBA : RGB))
-        png_error(png, "unexpected row layout");
+    const int channels = palette ? 1 : transparent ? RGBA : RGB;
+    if (row_bytes != std::size_t{state->width} * channels) png_error(png, "unexpected row layout");
     const std::size_t pixels = std::size_t{state->width} * state->height;
     unsigned char* samples = nullptr;
-    if (transparent) {
-        state->samples.resize(pixels * RGBA);
+    if (palette || transparent) {
+        state->samples.resize(pixels * channels);
         samples = state->samples.data();
     } else {
         picture->image.pixels.resize(pixels);
@@ -235,8 +243,13 @@ void fail_decoding(const std::string& name, const png_read_state& state) {
     fail(name, "not a readable PNG " + libpng_reason(state.message.text));
 }
 
-// The RGBA samples as the picture's colour and alpha planes; an alpha
-// plane of 255 only is left out.
+void leave_out_opaque_alpha(rgb_image* image) {
+    const auto opaque = [](std::uint8_t a) { return a == OPAQUE; };
+    if (std::all_of(image->alpha.begin(), image->alpha.end(), opaque))
+        std::vector<std::uint8_t>().swap(image->alpha);
+}
+
+// The RGBA samples as the picture's colour and alpha planes.
 void split_alpha(const std::vector<unsigned char>& samples, rgb_image* image) {
     const std::size_t count = samples.size() / RGBA;
     image->pixels.resize(count);
@@ -246,18 +259,23 @@ void split_alpha(const std::vector<unsigned char>& samples, rgb_image* image) {
         image->pixels[i] = rgb8{s[0], s[1], s[2]};
         image->alpha[i] = s[3];
     }
-    const auto opaque = [](std::uint8_t a) { return a == OPAQUE; };
-    if (std::all_of(image->alpha.begin(), image->alpha.end(), opaque))
-        std::vector<std::uint8_t>().swap(image->alpha);
 }
 
-// Indices beyond the palette are decoded as opaque black (or as their tRNS
-// entry): entries of that black make the stored palette cover them.
-void cover_indices(png_structp png, png_infop info, png_layout* layout) {
-    if (layout->colours != png_colours::palette) return;
-    const int largest = png_get_palette_max(png, info);
-    if (largest >= static_cast<int>(layout->palette.size()))
-        layout->palette.resize(static_cast<std::size_t>(largest) + 1, rgb8{0, 0, 0});
+// Each index as its entry's colour, with its tRNS alpha or opaque. An index
+// beyond the palette is opaque black, as libpng would give it, and entries
+// of that black are added, so that the palette covers every index.
+void expand_palette(const std::vector<unsigned char>& indices, png_layout* layout,
+                    rgb_image* image) {
+    const std::size_t largest = *std::max_element(indices.begin(), indices.end());
+    if (largest >= layout->palette.size()) layout->palette.resize(largest + 1, rgb8{0, 0, 0});
+    image->pixels.resize(indices.size());
+    if (!layout->palette_alpha.empty()) image->alpha.resize(indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const unsigned char entry = indices[i];
+        image->pixels[i] = layout->palette[entry];
+        if (image->alpha.empty()) continue;
+        image->alpha[i] = entry < layout->palette_alpha.size() ? layout->palette_alpha[entry] : OPAQUE;
+    }
 }
 
 png_picture decode_file(std::FILE* file, const std::string& name, const png_size_check& check) {
@@ -266,16 +284,19 @@ png_picture decode_file(std::FILE* file, const std::string& name, const png_size
     state.check = &check;
     check_header(name, &state);
     png_read_structs structs;
-    structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.message, keep_error,
-                                         ignore_warning);
+    structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state,
+                                         keep_error<png_read_state>, ignore_warning);
     if (structs.png != nullptr) structs.info = png_create_info_struct(structs.png);
     if (structs.info == nullptr) fail(name, "out of memory");
     png_picture picture;
     if (!decode_png(structs.png, structs.info, &state, &picture)) fail_decoding(name, state);
-    cover_indices(structs.png, structs.info, &picture.stored);
     picture.image.width = static_cast<int>(state.width);
     picture.image.height = static_cast<int>(state.height);
-    if (!state.samples.empty()) split_alpha(state.samples, &picture.image);
+    if (picture.stored.colours == png_colours::palette)
+        expand_palette(state.samples, &picture.stored, &picture.image);
+    else if (!state.samples.empty())
+        split_alpha(state.samples, &picture.image);
+    leave_out_opaque_alpha(&picture.image);
     picture.stored.alpha = !picture.image.alpha.empty();
     return picture;
 }
@@ -403,17 +424,20 @@ std::uint8_t alpha_at(const rgb_image& image, std::size_t i) {
 
 std::int64_t squared(std::int64_t v) { return v * v; }
 
-// The entry nearest the colour, premultiplied by alpha, so that every
-// fully transparent colour is the first fully transparent entry and every
-// other colour of the palette is its own first entry.
+// The entry nearest the colour premultiplied by alpha, so that a fully
+// transparent colour goes to a fully transparent entry; among entries as
+// near, the one nearest the colour itself, so that every entry's colour
+// goes to its own first entry.
 std::uint8_t nearest_entry(const png_layout& layout, rgb8 c, int a) {
     std::size_t best = 0;
-    std::int64_t best_distance = INT64_MAX;
+    std::pair<std::int64_t, std::int64_t> best_distance{INT64_MAX, INT64_MAX};
     for (std::size_t i = 0; i < layout.palette.size(); ++i) {
         const rgb8 e = layout.palette[i];
         const int ea = i < layout.palette_alpha.size() ? layout.palette_alpha[i] : OPAQUE;
-        const std::int64_t distance = squared(c.r * a - e.r * ea) + squared(c.g * a - e.g * ea) +
-                                      squared(c.b * a - e.b * ea) + squared(OPAQUE * (a - ea));
+        const std::pair<std::int64_t, std::int64_t> distance{
+            squared(c.r * a - e.r * ea) + squared(c.g * a - e.g * ea) +
+                squared(c.b * a - e.b * ea) + squared(OPAQUE * (a - ea)),
+            squared(c.r - e.r) + squared(c.g - e.g) + squared(c.b - e.b)};
         if (distance < best_distance) {
             best = i;
             best_distance = distance;
@@ -488,7 +512,7 @@ std::string start_png(png_writer* writer, std::FILE* out, int width, int height,
     s->width = width;
     s->height = height;
     for (const rgb8 c : layout.palette) s->palette.push_back(png_color{c.r, c.g, c.b});
-    s->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s->message, keep_error,
+    s->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, s, keep_error<png_write_state>,
                                      ignore_warning);
     if (s->png != nullptr) s->info = png_create_info_struct(s->png);
     if (s->info == nullptr) return "(out of memory)";
