@@ -19,8 +19,8 @@ std::string size_text(frame_capacity size) {
     return std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
-void check_written(const std::string& problem, const std::string& output_name) {
-    if (!problem.empty()) throw tool_error(output_name + ": cannot write " + problem);
+void check_written(const std::string& problem, const file_output& output) {
+    if (!problem.empty()) fail_output(output, problem);
 }
 
 }  // namespace
@@ -42,18 +42,18 @@ png_layout enlarged_layout(int mode, const png_picture& picture) {
 
 void write_enlarged_png(module_session& session, int mode, const png_picture& picture,
                         const std::optional<frame_capacity>& capacity,
-                        const std::string& input_name, std::FILE* out,
-                        const std::string& output_name) {
+                        const std::string& input_name, const file_output& output) {
     const rgb_image& in = picture.image;
     const frame_capacity size = enlarged_size(mode, in.width, in.height, capacity);
     png_writer writer;
-    check_written(start_png(&writer, out, size.width, size.height, enlarged_layout(mode, picture)),
-                  output_name);
+    check_written(
+        start_png(&writer, output.stream, size.width, size.height, enlarged_layout(mode, picture)),
+        output);
     const band_sink write_band = [&](const rgb_image& band) {
-        check_written(write_png_rows(&writer, band), output_name);
+        check_written(write_png_rows(&writer, band), output);
     };
     if (!enlarge_in_stripes(session, mode, in, plan_for(mode, in.width, in.height, capacity),
                             write_band))
         throw tool_error(input_name + ": the module did not process the frame");
-    check_written(finish_png(&writer), output_name);
+    check_written(finish_png(&writer), output);
 }

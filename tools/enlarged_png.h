@@ -4,11 +4,11 @@
 // allows.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "tools/module_session.h"
+#include "tools/output_file.h"
 #include "tools/png_io.h"
 
 // What refuses a width by height picture before it is decoded: frames
@@ -22,10 +22,9 @@ std::string enlargement_problem(int mode, int width, int height,
 // modes, which mix colours, write RGB, with alpha when the picture has it.
 png_layout enlarged_layout(int mode, const png_picture& picture);
 
-// Enlarges the picture into the stream, cut at the capacity when there is
-// one; throws tool_error naming the input (the module did not process a
-// frame) or the output (a write failed).
+// Enlarges the picture into the output's stream, cut at the capacity when
+// there is one; throws tool_error naming the input (the module did not
+// process a frame) or the output (a write failed).
 void write_enlarged_png(module_session& session, int mode, const png_picture& picture,
                         const std::optional<frame_capacity>& capacity,
-                        const std::string& input_name, std::FILE* out,
-                        const std::string& output_name);
+                        const std::string& input_name, const file_output& output);

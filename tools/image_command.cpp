@@ -34,7 +34,7 @@ void run(const tool_arguments& arguments, const png_input& input) {
     const png_picture picture = read_input(input, arguments);
     module_session session(arguments.settings, arguments.threads);
     write_enlarged_png(session, arguments.settings.mode, picture, arguments.capacity, input.name,
-                       output.stream, output.name);
+                       output);
     const std::string title = tool_last_window_title();
     finish_output(&output);
     if (arguments.verbose) std::fprintf(stderr, "%s\n", title.c_str());
