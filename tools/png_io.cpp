@@ -91,7 +91,7 @@ struct png_read_state {
     bool reading_rows = false;   // png_read_image is under way
     bool rows_complete = false;  // libpng asked for more after the last row
     const png_size_check* check = nullptr;
-    std::vector<unsigned char> samples;  // 8-bit RGBA, rows packed, for a picture with transparency
+    std::vector<unsigned char> samples;  // rows packed: palette indices, or RGBA with transparency
     std::vector<png_bytep> rows;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <random>
+#include <span>
 
 #include "tests/tool/png_fixtures.h"
 #include "tests/tool/tool_runner.h"
@@ -86,15 +87,35 @@ TEST_F(picture_sizes, a_closed_standard_input_is_a_read_error) {
     EXPECT_FALSE(file_exists(path("out.png")));
 }
 
-// An 8x6 picture whose compressed stream goes on after the rows with a GiB
-// of zeros, in a file of about a megabyte.
-std::string png_with_compressed_tail(const rgb_image& picture) {
+// A pass of the picture's rows: every x_step-th pixel from x0 of every
+// y_step-th row from y0; the whole picture is one pass.
+struct row_pass {
+    int x0, y0, x_step, y_step;
+};
+constexpr row_pass WHOLE[] = {{0, 0, 1, 1}};
+constexpr row_pass ADAM7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+// The picture's rows as the compressed stream holds them, unfiltered.
+std::string raw_rows(const rgb_image& picture, bool interlaced) {
     std::string raw;
-    for (int y = 0; y < picture.height; ++y) {
-        raw += '\0';  // no filter
-        const auto* row = reinterpret_cast<const char*>(&picture.pixels[pixel_index(picture, 0, y)]);
-        raw.append(row, static_cast<std::size_t>(picture.width) * 3);
-    }
+    for (const row_pass& p : interlaced ? std::span<const row_pass>(ADAM7) : WHOLE)
+        for (int y = p.y0; y < picture.height; y += p.y_step) {
+            if (p.x0 >= picture.width) break;
+            raw += '\0';  // no filter
+            for (int x = p.x0; x < picture.width; x += p.x_step) {
+                const rgb8 c = at(picture, x, y);
+                raw.append({static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)});
+            }
+        }
+    return raw;
+}
+
+// The picture, whose compressed stream goes on after the rows with a GiB
+// of zeros, in a file of about a megabyte, in small IDAT chunks, so that
+// libpng reads more of the file within each pass and the last row.
+std::string png_with_compressed_tail(const rgb_image& picture, bool interlaced) {
+    const std::string raw = raw_rows(picture, interlaced);
     z_stream z{};
     EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
     // Each part ends on a full flush: byte-aligned, referring to nothing
@@ -123,28 +144,31 @@ std::string png_with_compressed_tail(const rgb_image& picture) {
     }
     stream += std::string("\x03\x00", 2);  // an empty last block
     for (int shift = 24; shift >= 0; shift -= 8) stream += static_cast<char>(checksum >> shift);
-    std::string png = png_signature_and_header(8, 6);
-    for (std::size_t at = 0; at < stream.size(); at += 1 << 16)
-        png += png_chunk("IDAT", stream.substr(at, 1 << 16));
+    std::string png = png_signature_and_header(static_cast<std::uint32_t>(picture.width),
+                                               static_cast<std::uint32_t>(picture.height), interlaced);
+    for (std::size_t at = 0; at < stream.size(); at += 256)
+        png += png_chunk("IDAT", stream.substr(at, 256));
     return png + png_chunk("IEND", "");
 }
 
 TEST_F(picture_sizes, the_reader_stops_once_the_rows_are_read) {
-    const rgb_image picture = random_picture(8, 6, 4);
-    const std::string png = png_with_compressed_tail(picture);
-    ASSERT_GT(png.size(), 1000000u);
-    write_file(path("tail.png"), png);
-    std::FILE* file = std::fopen(path("tail.png").c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    const rgb_image read = read_png_from(file, "tail.png");
-    const long bytes_read = std::ftell(file);
-    std::fclose(file);
-    ASSERT_EQ(read.width, 8);
-    ASSERT_EQ(read.height, 6);
-    for (std::size_t i = 0; i < read.pixels.size(); ++i)
-        EXPECT_TRUE(same(read.pixels[i], picture.pixels[i])) << i;
-    // The first IDAT chunk holds the rows; a few of libpng's reads beyond.
-    EXPECT_LT(bytes_read, 1 << 17);
+    const rgb_image picture = random_picture(64, 64, 4);
+    for (const bool interlaced : {false, true}) {
+        const std::string png = png_with_compressed_tail(picture, interlaced);
+        ASSERT_GT(png.size(), 1000000u);
+        write_file(path("tail.png"), png);
+        std::FILE* file = std::fopen(path("tail.png").c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        const rgb_image read = read_png_from(file, "tail.png");
+        const long bytes_read = std::ftell(file);
+        std::fclose(file);
+        ASSERT_EQ(read.width, 64);
+        ASSERT_EQ(read.height, 64);
+        for (std::size_t i = 0; i < read.pixels.size(); ++i)
+            ASSERT_TRUE(same(read.pixels[i], picture.pixels[i])) << interlaced << " at " << i;
+        // The rows take some 12 KB; a few of libpng's reads beyond.
+        EXPECT_LT(bytes_read, 1 << 17) << interlaced;
+    }
 }
 
 }  // namespace

@@ -76,9 +76,11 @@ std::string png_chunk(const char* type, const std::string& data) {
            big_endian(static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(typed.size()))));
 }
 
-std::string png_signature_and_header(std::uint32_t width, std::uint32_t height) {
-    const std::string rgb_8_bit = {8, 2, 0, 0, 0};
-    return "\x89PNG\r\n\x1a\n" + png_chunk("IHDR", big_endian(width) + big_endian(height) + rgb_8_bit);
+std::string png_signature_and_header(std::uint32_t width, std::uint32_t height,
+                                     bool interlaced) {
+    const std::string rgb_8_bit = {8, 2, 0, 0, static_cast<char>(interlaced)};
+    return "\x89PNG\r\n\x1a\n" +
+           png_chunk("IHDR", big_endian(width) + big_endian(height) + rgb_8_bit);
 }
 
 int png_colour_type(const std::string& path) {

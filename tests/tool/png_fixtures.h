@@ -30,8 +30,10 @@ void write_two_colour_palette_png(const std::string& path, png_uint_32 format,
 
 // A PNG chunk: length, type, data and CRC.
 std::string png_chunk(const char* type, const std::string& data);
-// The signature and IHDR of an 8-bit RGB picture of the size.
-std::string png_signature_and_header(std::uint32_t width, std::uint32_t height);
+// The signature and IHDR of an 8-bit RGB picture of the size, interlaced
+// (Adam7) or not.
+std::string png_signature_and_header(std::uint32_t width, std::uint32_t height,
+                                     bool interlaced = false);
 
 // The colour type byte of the file's IHDR: 2 RGB, 6 RGBA.
 int png_colour_type(const std::string& path);
