@@ -27,13 +27,11 @@ void check_written(const std::string& problem, const file_output& output) {
 
 std::string enlargement_problem(int mode, int width, int height,
                                 const std::optional<frame_capacity>& capacity) {
-    const stripe_plan plan = plan_for(mode, width, height, capacity);
-    const std::string frame_problem = capacity_problem(plan.frame, width, plan.rows);
-    if (!frame_problem.empty()) return frame_problem;
     const frame_capacity size = enlarged_size(mode, width, height, capacity);
     const std::string png_problem = png_size_problem(size.width, size.height);
     if (!png_problem.empty()) return "the enlarged picture, " + size_text(size) + ", " + png_problem;
-    return "";
+    const stripe_plan plan = plan_for(mode, width, height, capacity);
+    return capacity_problem(plan.frame, width, plan.rows);
 }
 
 png_layout enlarged_layout(int mode, const png_picture& picture) {
