@@ -28,25 +28,34 @@ png_picture read_input(const png_input& input, const tool_arguments& arguments) 
     return picture;
 }
 
-void run(const tool_arguments& arguments, const png_input& input) {
+}  // namespace
+
+std::string frame_time_text(const std::string& window_title) {
+    return window_title.empty() ? window_title : window_title + " ms";
+}
+
+std::string enlarge_png_file(module_session& session, const tool_arguments& arguments,
+                             const std::string& input_path, const std::string& output_path) {
+    const png_input input = open_png_input(input_path);
     file_output output;
-    open_output(&output, arguments.output);
+    open_output(&output, output_path);
     const png_picture picture = read_input(input, arguments);
-    module_session session(arguments.settings, arguments.threads);
     write_enlarged_png(session, arguments.settings.mode, picture, arguments.capacity, input.name,
                        output);
     const std::string title = tool_last_window_title();
     finish_output(&output);
-    if (arguments.verbose) std::fprintf(stderr, "%s\n", title.c_str());
+    return title;
 }
-
-}  // namespace
 
 void run_image_command(const tool_arguments& arguments) {
     refuse_terminal(arguments.output, "a picture", "dotmag IN.png - > OUT.png");
+    refuse_terminal_input(arguments.input, "dotmag - OUT.png < IN.png");
     const std::string input_name = stream_name(arguments.input, "standard input");
     try {
-        run(arguments, open_png_input(arguments.input));
+        module_session session(arguments.settings, arguments.threads);
+        const std::string title =
+            enlarge_png_file(session, arguments, arguments.input, arguments.output);
+        if (arguments.verbose) std::fprintf(stderr, "%s\n", frame_time_text(title).c_str());
     } catch (const std::bad_alloc&) {
         throw tool_error(input_name + ": out of memory");
     }

@@ -280,6 +280,13 @@ void refuse_terminal(const std::string& path, const char* what, const char* exam
                          what + " there (redirect it to a file or a pipe: " + example + ")");
 }
 
+void refuse_terminal_input(const std::string& path, const char* example) {
+    if (path == "-" && isatty(STDIN_FILENO) != 0)
+        throw tool_error(std::string("standard input is a terminal; give an input file or "
+                                     "redirect one into it: ") +
+                         example);
+}
+
 std::string followed_links(std::string path) {
     for (int i = 0; i < MOST_LINKS_FOLLOWED; ++i) {
         struct stat st {};

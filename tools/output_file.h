@@ -26,6 +26,9 @@ std::string stream_name(const std::string& path, const char* standard_name);
 // output) is a terminal; `what` is what would be written there, `example`
 // a command line that redirects it.
 void refuse_terminal(const std::string& path, const char* what, const char* example);
+// The same when the input is "-" and standard input a terminal, where the
+// tool would wait without a word; `example` redirects a file into it.
+void refuse_terminal_input(const std::string& path, const char* example);
 
 // The file a path names through every symbolic link, a dangling one
 // included, as the shell's `>` finds it; "" when the links go round.

@@ -291,6 +291,7 @@ void run_in_flight(video_stream& s, module_session& session, frame_writer& write
 
 void run_video_command(const tool_arguments& arguments) {
     refuse_terminal(arguments.output, "video", "dotmag video IN.y4m > OUT.y4m");
+    refuse_terminal_input(arguments.input, "dotmag video < IN.y4m > OUT.y4m");
     frame_writer writer{video_output(arguments.output), {}, {}, {}};
     video_stream stream = open_stream(arguments, writer.output);
     writer.header = format_y4m_header(stream.header, stream.enlarged.width, stream.enlarged.height);
