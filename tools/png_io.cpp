@@ -91,7 +91,8 @@ struct png_read_state {
     bool reading_rows = false;   // png_read_image is under way
     bool rows_complete = false;  // libpng asked for more after the last row
     const png_size_check* check = nullptr;
-    std::vector<unsigned char> samples;  // rows packed: palette indices, or RGBA with transparency
+    std::vector<unsigned char> indices;  // a palette's, rows packed
+    bool rgba = false;                   // the pixels' storage holds RGBA samples
     std::vector<png_bytep> rows;
 };
 
@@ -184,10 +185,12 @@ void set_8_bit_samples(png_structp png, bool palette, bool transparent) {
     png_set_interlace_handling(png);
 }
 
-// Decodes the rows into the picture's pixels, or into the state's samples:
-// a palette's indices, or RGBA for a picture with transparency. Once every row is in, the rest of the
-// file is left unread: neither the compressed stream's tail nor the
-// chunks after it can cost more than the picture.
+// Decodes the rows: a palette's indices into the state, else RGB into the
+// picture's pixels, or RGBA for a picture with transparency into the
+// pixels' own storage made a third larger, to be split in place, so that
+// no second copy of the picture is ever held. Once every row is in, the
+// rest of the file is left unread: neither the compressed stream's tail
+// nor the chunks after it can cost more than the picture.
 bool decode_png(png_structp png, png_infop info, png_read_state* state, png_picture* picture) {
     if (setjmp(png_jmpbuf(png))) return state->rows_complete;
     png_set_read_fn(png, state, read_from_file);
@@ -212,11 +215,12 @@ bool decode_png(png_structp png, png_infop info, png_read_state* state, png_pict
     if (row_bytes != std::size_t{state->width} * channels) png_error(png, "unexpected row layout");
     const std::size_t pixels = std::size_t{state->width} * state->height;
     unsigned char* samples = nullptr;
-    if (palette || transparent) {
-        state->samples.resize(pixels * channels);
-        samples = state->samples.data();
+    if (palette) {
+        state->indices.resize(pixels);
+        samples = state->indices.data();
     } else {
-        picture->image.pixels.resize(pixels);
+        state->rgba = transparent;
+        picture->image.pixels.resize((pixels * channels + RGB - 1) / RGB);
         samples = reinterpret_cast<unsigned char*>(picture->image.pixels.data());
     }
     state->rows.resize(state->height);
@@ -249,16 +253,18 @@ void leave_out_opaque_alpha(rgb_image* image) {
         std::vector<std::uint8_t>().swap(image->alpha);
 }
 
-// The RGBA samples as the picture's colour and alpha planes.
-void split_alpha(const std::vector<unsigned char>& samples, rgb_image* image) {
-    const std::size_t count = samples.size() / RGBA;
-    image->pixels.resize(count);
+// The first `count` pixels' storage holds RGBA samples: the alpha plane
+// taken out, the colours packed to RGB in place (each pixel's three bytes
+// lie at or before its four), the storage cut to the count.
+void split_alpha_in_place(std::size_t count, rgb_image* image) {
+    const auto* s = reinterpret_cast<const unsigned char*>(image->pixels.data());
     image->alpha.resize(count);
-    const unsigned char* s = samples.data();
-    for (std::size_t i = 0; i < count; ++i, s += RGBA) {
-        image->pixels[i] = rgb8{s[0], s[1], s[2]};
-        image->alpha[i] = s[3];
+    for (std::size_t i = 0; i < count; ++i) {
+        const rgb8 c{s[RGBA * i], s[RGBA * i + 1], s[RGBA * i + 2]};
+        image->alpha[i] = s[RGBA * i + 3];
+        image->pixels[i] = c;
     }
+    image->pixels.resize(count);
 }
 
 // Each index as its entry's colour, with its tRNS alpha or opaque. An index
@@ -292,10 +298,11 @@ png_picture decode_file(std::FILE* file, const std::string& name, const png_size
     if (!decode_png(structs.png, structs.info, &state, &picture)) fail_decoding(name, state);
     picture.image.width = static_cast<int>(state.width);
     picture.image.height = static_cast<int>(state.height);
+    const std::size_t pixels = std::size_t{state.width} * state.height;
     if (picture.stored.colours == png_colours::palette)
-        expand_palette(state.samples, &picture.stored, &picture.image);
-    else if (!state.samples.empty())
-        split_alpha(state.samples, &picture.image);
+        expand_palette(state.indices, &picture.stored, &picture.image);
+    else if (state.rgba)
+        split_alpha_in_place(pixels, &picture.image);
     leave_out_opaque_alpha(&picture.image);
     picture.stored.alpha = !picture.image.alpha.empty();
     return picture;
