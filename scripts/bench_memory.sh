@@ -34,4 +34,5 @@ measure() {  # WIDTH HEIGHT MODE FACTOR [--alpha]
 measure 1920 1080 hq4x 4
 for mode in 4x scale4x hq4x; do measure 4000 4000 $mode 4; done
 measure 4000 4000 hq4x 4 --alpha
+measure 8192 8192 2x 2 --alpha
 for mode in 2x hq2x; do measure 8192 8192 $mode 2; done
