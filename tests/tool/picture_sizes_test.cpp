@@ -71,11 +71,7 @@ TEST_F(picture_sizes, sizes_that_cannot_be_enlarged_are_refused_from_the_header)
     };
     const std::vector<std::string> before = files();
     for (const row& r : rows) {
-        const tool_run result = run(r.arguments);
-        EXPECT_EQ(result.status, 2) << r.message;
-        EXPECT_EQ(result.err.rfind("dotmag: ", 0), 0u) << result.err;
-        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
-        EXPECT_EQ(count_lines(result.err), 1) << result.err;
+        expect_one_line_failure(run(r.arguments), r.message);
         EXPECT_EQ(files(), before) << r.message;
     }
 }
