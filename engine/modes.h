@@ -1,18 +1,21 @@
 // The modes of the filter, numbered from 1 in the order of the table: the
 // name the mode track's caption shows, the enlargement factor and the
-// kernel. Every other piece of mode knowledge (the track's range, the
-// tool's mode names, the benchmarks, the fuzzer, the scripts through
-// `dotmag --list-modes`) is taken from here.
+// kernels, on the host's cells and on RGBA pictures. Every other piece of
+// mode knowledge (the track's range, the tool's mode names, the
+// benchmarks, the fuzzer, the scripts through `dotmag --list-modes`) is
+// taken from here.
 #pragma once
 
 #include <span>
 
 #include "frame/kernel.h"
+#include "frame/rgba_kernel.h"
 
 struct mode_entry {
     const char* name;
     int factor;
     const frame_kernel* kernel;
+    const rgba_kernel* rgba;  // the same method on RGBA pictures
 };
 
 std::span<const mode_entry> modes();

@@ -6,6 +6,7 @@
 
 #include "frame/image_size.h"
 #include "scale/neighbour_walk.h"
+#include "scale/rgba_cells.h"
 #include "scale/yc_equal.h"
 
 namespace {
@@ -149,3 +150,5 @@ void scale4x_band(const Job& job, row_band band, const Memory& memory) {
 
 const frame_kernel scale2x_kernel = {2, scale2x_band<yc_cells>, nullptr};
 const frame_kernel scale4x_kernel = {4, scale4x_band<yc_cells>, scale4x_walk_bytes<PIXEL_YC>};
+const rgba_kernel scale2x_rgba_kernel = {2, scale2x_band<rgba_cells>, nullptr};
+const rgba_kernel scale4x_rgba_kernel = {4, scale4x_band<rgba_cells>, scale4x_walk_bytes<pixel_rgba>};

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "scale/neighbour_walk.h"
+#include "scale/rgba_cells.h"
 #include "scale/yc_equal.h"
 
 namespace {
@@ -85,3 +86,4 @@ void scale3x_band(const Job& job, row_band band, const Memory& memory) {
 }  // namespace
 
 const frame_kernel scale3x_kernel = {3, scale3x_band<yc_cells>, nullptr};
+const rgba_kernel scale3x_rgba_kernel = {3, scale3x_band<rgba_cells>, nullptr};

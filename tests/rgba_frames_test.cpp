@@ -1,0 +1,248 @@
+// RGBA pictures through every mode's RGBA kernel: each output pixel is
+// decided once for all four channels, so that no colour hidden under full
+// transparency, and no colour from outside the visible neighbours, shows.
+// The sprites are light and have no dark outline, which would hide dark
+// specks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "color/rgb_yc.h"
+#include "engine/frame_engine.h"
+#include "engine/modes.h"
+#include "engine/rgba_frame.h"
+#include "tests/module_fixture.h"
+
+namespace {
+
+struct rgba_picture {
+    int w = 0, h = 0;
+    std::vector<pixel_rgba> pixels;
+    const pixel_rgba& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * w + x]; }
+};
+
+bool same(const pixel_rgba& a, const pixel_rgba& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+std::string text(const pixel_rgba& p) {
+    std::ostringstream o;
+    o << "(" << int{p.r} << ", " << int{p.g} << ", " << int{p.b} << ", " << int{p.a} << ")";
+    return o.str();
+}
+
+// Under full transparency sits a colour found nowhere in the sprites, and
+// black, the colour that a cleared hidden colour would show as.
+constexpr pixel_rgba HIDDEN_GREEN = {0, 255, 0, 0};
+constexpr pixel_rgba HIDDEN_BLACK = {0, 0, 0, 0};
+constexpr pixel_rgba CREAM = {250, 240, 200, 255};
+constexpr pixel_rgba PINK = {240, 200, 210, 255};
+constexpr pixel_rgba SKY = {200, 230, 250, 255};
+constexpr pixel_rgba SOFT_CREAM = {250, 240, 200, 128};
+
+// '.' and ',' transparent (green and black hidden), 'c', 'p', 's' opaque
+// light colours, 'h' cream at alpha 128.
+rgba_picture sprite(const std::vector<std::string>& rows) {
+    rgba_picture p{static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), {}};
+    for (const std::string& row : rows)
+        for (const char c : row)
+            p.pixels.push_back(c == 'c'   ? CREAM
+                               : c == 'p' ? PINK
+                               : c == 's' ? SKY
+                               : c == 'h' ? SOFT_CREAM
+                               : c == ',' ? HIDDEN_BLACK
+                                          : HIDDEN_GREEN);
+    return p;
+}
+
+struct fixture {
+    const char* name;
+    rgba_picture picture;
+};
+
+std::vector<fixture> fixtures() {
+    return {
+        {"the 2x2 case: three light pixels and a transparent one", sprite({"cc", "c."})},
+        {"inside corners", sprite({"......", ".cccc.", ".c..c.", ".c.ccc", ".cc...", "......"})},
+        {"a hole", sprite({".....", ".ppp.", ".p,p.", ".ppp.", "....."})},
+        {"a soft rim at alpha 128", sprite({"..hhh..", ".hcccch", "hccsch.", ".hccch.", "..hh..."})},
+        {"a diagonal one pixel wide", sprite({"s.....", ".s....", "..s...", "...s..", "....s.", ".....s"})},
+        {"a 2x2 notch", sprite({"cccc..", "cccc..", "cccccc", "cccppp", ",,pppp"})},
+        {"two colours meeting at a notch", sprite({"cc..pp", "cc..pp", "cccppp", "sssppp"})},
+    };
+}
+
+// Runs its shares one after another, as `workers` workers.
+void run_in_turn(void* context, worker_job job, void* data) noexcept {
+    const int workers = *static_cast<const int*>(context);
+    for (int k = 0; k < workers; ++k) job(k, workers, data);
+}
+
+constexpr pixel_rgba UNTOUCHED = {1, 2, 3, 4};
+
+// The picture through the mode in a buffer two pixels wider and taller
+// than the enlarged picture; checks that nothing else was written and that
+// one and three workers give the same.
+rgba_picture enlarged(const mode_entry& mode, const rgba_picture& in, yc_tolerances tolerance) {
+    const int n = mode.factor;
+    const int max_w = n * in.w + 2, max_h = n * in.h + 2;
+    std::vector<pixel_rgba> src(static_cast<std::size_t>(max_w) * max_h, UNTOUCHED);
+    for (int y = 0; y < in.h; ++y)
+        for (int x = 0; x < in.w; ++x) src[static_cast<std::size_t>(y) * max_w + x] = in.at(x, y);
+    rgba_picture outs[2];
+    int worker_counts[2] = {1, 3};
+    for (int run = 0; run < 2; ++run) {
+        std::vector<pixel_rgba> dst(src.size(), UNTOUCHED);
+        held_memory held;
+        const rgba_frame_job job = {src.data(), dst.data(), {in.w, in.h, max_w, max_h}, tolerance};
+        EXPECT_TRUE(run_rgba_frame(mode, job, worker_runner{run_in_turn, &worker_counts[run]}, &held));
+        release_held_memory(&held);
+        rgba_picture& out = outs[run];
+        out = {n * in.w, n * in.h, {}};
+        for (int y = 0; y < max_h; ++y)
+            for (int x = 0; x < max_w; ++x) {
+                const pixel_rgba p = dst[static_cast<std::size_t>(y) * max_w + x];
+                if (x < out.w && y < out.h) {
+                    out.pixels.push_back(p);
+                } else {
+                    EXPECT_TRUE(same(p, UNTOUCHED)) << mode.name << " wrote outside at " << x << "," << y;
+                }
+            }
+    }
+    for (std::size_t i = 0; i < outs[0].pixels.size(); ++i)
+        EXPECT_TRUE(same(outs[0].pixels[i], outs[1].pixels[i])) << mode.name << " at three workers";
+    return outs[0];
+}
+
+// The source pixels of output pixel (x, y)'s 3x3 neighbourhood.
+std::vector<pixel_rgba> neighbours(const rgba_picture& in, int n, int x, int y) {
+    std::vector<pixel_rgba> around;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            around.push_back(in.at(std::clamp(x / n + dx, 0, in.w - 1), std::clamp(y / n + dy, 0, in.h - 1)));
+    return around;
+}
+
+bool blends(const mode_entry& mode) { return std::string(mode.name).rfind("hq", 0) == 0; }
+
+// A visible hq pixel within the range of the visible neighbours' channels,
+// allowing for the rounding of premultiplied colour at its alpha.
+bool within_visible_range(const pixel_rgba& p, const std::vector<pixel_rgba>& around) {
+    const int slack = 1 + 24 / std::max<int>(p.a, 1);
+    auto inside = [&](auto channel) {
+        int low = 255, high = 0;
+        for (const pixel_rgba& q : around)
+            if (q.a > 0) low = std::min<int>(low, channel(q)), high = std::max<int>(high, channel(q));
+        return channel(p) >= low - slack && channel(p) <= high + slack;
+    };
+    int alpha_high = 0;
+    for (const pixel_rgba& q : around) alpha_high = std::max<int>(alpha_high, q.a);
+    return p.a <= alpha_high + 1 && inside([](const pixel_rgba& q) { return q.r; }) &&
+           inside([](const pixel_rgba& q) { return q.g; }) && inside([](const pixel_rgba& q) { return q.b; });
+}
+
+bool one_of(const pixel_rgba& p, const std::vector<pixel_rgba>& around) {
+    return std::any_of(around.begin(), around.end(), [&](const pixel_rgba& q) { return same(p, q); });
+}
+
+constexpr yc_tolerances DEFAULT_TOLERANCES = {256, 256, 256};
+
+TEST(rgba_frames_test, every_visible_pixel_comes_from_its_visible_neighbours_in_every_mode) {
+    for (const fixture& f : fixtures())
+        for (const mode_entry& mode : modes())
+            for (const yc_tolerances t : {DEFAULT_TOLERANCES, yc_tolerances{0, 0, 0}}) {
+                const rgba_picture out = enlarged(mode, f.picture, t);
+                const int n = mode.factor;
+                for (int y = 0; y < out.h; ++y)
+                    for (int x = 0; x < out.w; ++x) {
+                        const pixel_rgba p = out.at(x, y);
+                        const std::vector<pixel_rgba> around = neighbours(f.picture, n, x, y);
+                        const bool all_transparent = std::all_of(
+                            around.begin(), around.end(), [](const pixel_rgba& q) { return q.a == 0; });
+                        auto where = [&] {
+                            std::ostringstream o;
+                            o << mode.name << " on " << f.name << " at " << x << "," << y << ": " << text(p);
+                            return o.str();
+                        };
+                        if (p.a == 0 || all_transparent) {
+                            ASSERT_TRUE(same(p, HIDDEN_BLACK)) << where();
+                        } else if (blends(mode)) {
+                            ASSERT_TRUE(within_visible_range(p, around)) << where();
+                        } else {
+                            ASSERT_TRUE(p.a > 0 && one_of(p, around)) << where();
+                        }
+                    }
+            }
+}
+
+TEST(rgba_frames_test, the_2x2_case_shows_no_dark_pixel_at_its_inside_corner) {
+    const rgba_picture notch = sprite({"cc", "c,"});
+    for (const mode_entry& mode : modes()) {
+        const rgba_picture out = enlarged(mode, notch, DEFAULT_TOLERANCES);
+        const pixel_rgba p = out.at(mode.factor, mode.factor);
+        EXPECT_TRUE(p.a == 0 || (p.r >= 200 && p.g >= 200 && p.b >= 150)) << mode.name << ": " << text(p);
+    }
+}
+
+TEST(rgba_frames_test, replication_is_exact_in_all_four_channels) {
+    std::mt19937 random(7);
+    rgba_picture in{7, 5, {}};
+    for (int i = 0; i < in.w * in.h; ++i) {
+        const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
+        in.pixels.push_back({byte(), byte(), byte(), static_cast<std::uint8_t>(i % 4 == 0 ? 0 : byte() | 1)});
+    }
+    for (const char* name : {"2x", "3x", "4x"}) {
+        const mode_entry& mode = *find_mode(mode_number(name));
+        const rgba_picture out = enlarged(mode, in, DEFAULT_TOLERANCES);
+        for (int y = 0; y < out.h; ++y)
+            for (int x = 0; x < out.w; ++x) {
+                const pixel_rgba s = in.at(x / mode.factor, y / mode.factor);
+                ASSERT_TRUE(same(out.at(x, y), s.a == 0 ? HIDDEN_BLACK : s)) << name << " at " << x << "," << y;
+            }
+    }
+}
+
+// On an opaque picture the Scale rules decide as on the host's cells of
+// the same colours, under any tolerances.
+TEST(rgba_frames_test, opaque_pictures_come_out_as_through_the_hosts_cells) {
+    constexpr pixel_rgba COLOURS[] = {CREAM, {248, 238, 201, 255}, PINK, SKY, {30, 30, 60, 255}};
+    std::mt19937 random(11);
+    rgba_picture in{11, 9, {}};
+    for (int i = 0; i < in.w * in.h; ++i) in.pixels.push_back(COLOURS[random() % std::size(COLOURS)]);
+    std::map<std::uint64_t, pixel_rgba> colour_of_cell;
+    std::vector<PIXEL_YC> cells;
+    for (const pixel_rgba& p : in.pixels) {
+        const yc_values v = yc_of_rgb(p.r, p.g, p.b);
+        cells.push_back({v.y, v.cb, v.cr});
+        colour_of_cell[static_cast<std::uint16_t>(v.y) | std::uint64_t{static_cast<std::uint16_t>(v.cb)} << 16 |
+                       std::uint64_t{static_cast<std::uint16_t>(v.cr)} << 32] = p;
+    }
+    for (const mode_entry& mode : modes()) {
+        if (blends(mode)) continue;
+        for (const yc_tolerances t : {DEFAULT_TOLERANCES, yc_tolerances{40, 8, 8}, yc_tolerances{0, 0, 0}}) {
+            const rgba_picture out = enlarged(mode, in, t);
+            const int n = mode.factor;
+            std::vector<PIXEL_YC> dst(static_cast<std::size_t>(n * in.w) * n * in.h);
+            std::vector<PIXEL_YC> src(dst.size());
+            for (int y = 0; y < in.h; ++y)
+                std::copy_n(cells.begin() + y * in.w, in.w, src.begin() + static_cast<std::ptrdiff_t>(y) * n * in.w);
+            const frame_job job = {src.data(), dst.data(), {in.w, in.h, n * in.w, n * in.h}, t};
+            ASSERT_TRUE(run_one_frame(mode, job, calling_thread_runner()));
+            for (std::size_t i = 0; i < dst.size(); ++i) {
+                const PIXEL_YC c = dst[i];
+                const std::uint64_t key = static_cast<std::uint16_t>(c.y) |
+                                          std::uint64_t{static_cast<std::uint16_t>(c.cb)} << 16 |
+                                          std::uint64_t{static_cast<std::uint16_t>(c.cr)} << 32;
+                ASSERT_TRUE(same(colour_of_cell.at(key), out.pixels[i])) << mode.name << " at " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
