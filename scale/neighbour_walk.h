@@ -91,6 +91,15 @@ void patch_pixel(const source_rows<typename Cells::pixel>& s,
     if (!guard_identical(n)) patch_block<Cells, N>(o.out, o.rows, N * x, o.out_w, block(n), n.v[4]);
 }
 
+// Whether a pixel's guard pair B, H or D, F is identical, from those four
+// words alone.
+template <typename Cells>
+bool guard_identical_at(const source_rows<typename Cells::pixel>& s, int x) {
+    const typename Cells::pixel *above = s.row[0], *here = s.row[1], *below = s.row[2];
+    return identical(Cells::word(above[x]), Cells::word(below[x])) ||
+           identical(Cells::word(here[std::max(x - 1, 0)]), Cells::word(here[std::min(x + 1, s.w - 1)]));
+}
+
 // Bit 3k for each pixel k of eight: the first bit of its three in a mask
 // of 24 16-bit words, one bit a word. The masks are 32-bit words, which a
 // 32-bit build tests and scans in one register.
@@ -322,7 +331,8 @@ void walk_source_row(const source_rows<typename Cells::pixel>& s,
         const block_rows<N, typename Cells::pixel> out = o;
         Cells::template replicate<N>(rows.row[1], out.out, out.rows, rows.w, out.out_w);
         const int x_end = (out.out_w + N - 1) / N;
-        for (int x = 0; x < x_end; ++x) patch_pixel<Cells>(rows, out, x, block);
+        for (int x = 0; x < x_end; ++x)
+            if (!guard_identical_at<Cells>(rows, x)) patch_pixel<Cells>(rows, out, x, block);
     }
 }
 

@@ -13,13 +13,16 @@
 
 #include "color/rgb_yc.h"
 #include "frame/pixel_rgba.h"
+#include "frame/sse2.h"
 #include "scale/yc_equal.h"
 
 struct rgba_cells {
     using pixel = pixel_rgba;
+    // The colour's lanes are worked out only for the pairs that need them:
+    // visible pixels of one alpha and different colours.
     struct cell {
         std::uint64_t bits;
-        yc_cell colour;
+        yc_tolerance t;
     };
     static constexpr bool has_groups = false;
 
@@ -43,23 +46,49 @@ struct rgba_cells {
                std::uint64_t{static_cast<std::uint16_t>(v.cb)} << 16 |
                std::uint64_t{static_cast<std::uint16_t>(v.cr)} << 32;
     }
-    static cell cell_of(std::uint64_t word, const yc_tolerance& t) {
-        return {word, with_lanes(yc_word_of(word), t)};
-    }
+    static cell cell_of(std::uint64_t word, const yc_tolerance& t) { return {word, t}; }
     static bool equal(const cell& a, const cell& b) {
         const unsigned alpha = alpha_of(a.bits);
-        return alpha == alpha_of(b.bits) && (alpha == 0 || lanes_equal(a.colour, b.colour));
+        if (alpha != alpha_of(b.bits)) return false;
+        if (alpha == 0) return true;
+        // A colour is within any tolerance of 0 and more of itself.
+        if (a.bits == b.bits) return (a.t.lanes & LANE_BIAS) == LANE_BIAS;
+        return lanes_equal(with_lanes(yc_word_of(a.bits), a.t), with_lanes(yc_word_of(b.bits), a.t));
     }
 
     // The row's first `out_w` cells into out[0..rows), each source pixel as
-    // N cells of every row.
+    // N cells of every row: four pixels at a time in SSE2 while they lie in
+    // the picture and their cells in the capacity, then one at a time.
     template <int N>
     static void replicate(const pixel_rgba* row, pixel_rgba* const* out, int rows, int w, int out_w) {
-        const int whole = std::min(w, out_w / N);
-        for (int x = 0; x < whole; ++x) std::fill_n(out[0] + N * x, N, canonical(row[x]));
-        if (whole < w && N * whole < out_w)
-            std::fill_n(out[0] + N * whole, out_w - N * whole, canonical(row[whole]));
-        for (int r = 1; r < rows; ++r) std::copy_n(out[0], out_w, out[r]);
+        int x = 0;
+        if constexpr (N != 3) {
+            for (; x + 4 <= std::min(w, out_w / N); x += 4) store_four<N>(row + x, out[0] + N * x);
+        }
+        for (; x < w && N * x < out_w; ++x) {
+            const std::uint32_t bits = static_cast<std::uint32_t>(word(row[x]));
+            for (int k = 0; k < std::min(N, out_w - N * x); ++k) std::memcpy(out[0] + N * x + k, &bits, sizeof bits);
+        }
+        for (int r = 1; r < rows; ++r) std::memcpy(out[r], out[0], sizeof(pixel_rgba) * static_cast<std::size_t>(out_w));
+    }
+    // Pixels at[0..4) as N cells each from `to` on, transparent ones as
+    // transparent black.
+    template <int N>
+    static void store_four(const pixel_rgba* at, pixel_rgba* to) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i visible = _mm_xor_si128(_mm_cmpeq_epi32(_mm_srli_epi32(v, 24), _mm_setzero_si128()),
+                                              _mm_set1_epi32(-1));
+        const __m128i p = _mm_and_si128(v, visible);
+        auto* out = reinterpret_cast<__m128i*>(to);
+        if constexpr (N == 2) {
+            _mm_storeu_si128(out, _mm_unpacklo_epi32(p, p));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(p, p));
+        } else {
+            _mm_storeu_si128(out, _mm_shuffle_epi32(p, _MM_SHUFFLE(0, 0, 0, 0)));
+            _mm_storeu_si128(out + 1, _mm_shuffle_epi32(p, _MM_SHUFFLE(1, 1, 1, 1)));
+            _mm_storeu_si128(out + 2, _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 2, 2, 2)));
+            _mm_storeu_si128(out + 3, _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3)));
+        }
     }
     static pixel_rgba canonical(const pixel_rgba& p) { return p.a == 0 ? pixel_rgba{0, 0, 0, 0} : p; }
 };
