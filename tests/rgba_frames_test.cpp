@@ -18,24 +18,9 @@
 #include "engine/modes.h"
 #include "engine/rgba_frame.h"
 #include "tests/module_fixture.h"
+#include "tests/rgba_property.h"
 
 namespace {
-
-struct rgba_picture {
-    int w = 0, h = 0;
-    std::vector<pixel_rgba> pixels;
-    const pixel_rgba& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * w + x]; }
-};
-
-bool same(const pixel_rgba& a, const pixel_rgba& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-std::string text(const pixel_rgba& p) {
-    std::ostringstream o;
-    o << "(" << int{p.r} << ", " << int{p.g} << ", " << int{p.b} << ", " << int{p.a} << ")";
-    return o.str();
-}
 
 // Under full transparency sits a colour found nowhere in the sprites, and
 // black, the colour that a cleared hidden colour would show as.
@@ -111,44 +96,13 @@ rgba_picture enlarged(const mode_entry& mode, const rgba_picture& in, yc_toleran
                 if (x < out.w && y < out.h) {
                     out.pixels.push_back(p);
                 } else {
-                    EXPECT_TRUE(same(p, UNTOUCHED)) << mode.name << " wrote outside at " << x << "," << y;
+                    EXPECT_TRUE(same_rgba(p, UNTOUCHED)) << mode.name << " wrote outside at " << x << "," << y;
                 }
             }
     }
     for (std::size_t i = 0; i < outs[0].pixels.size(); ++i)
-        EXPECT_TRUE(same(outs[0].pixels[i], outs[1].pixels[i])) << mode.name << " at three workers";
+        EXPECT_TRUE(same_rgba(outs[0].pixels[i], outs[1].pixels[i])) << mode.name << " at three workers";
     return outs[0];
-}
-
-// The source pixels of output pixel (x, y)'s 3x3 neighbourhood.
-std::vector<pixel_rgba> neighbours(const rgba_picture& in, int n, int x, int y) {
-    std::vector<pixel_rgba> around;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            around.push_back(in.at(std::clamp(x / n + dx, 0, in.w - 1), std::clamp(y / n + dy, 0, in.h - 1)));
-    return around;
-}
-
-bool blends(const mode_entry& mode) { return std::string(mode.name).rfind("hq", 0) == 0; }
-
-// A visible hq pixel within the range of the visible neighbours' channels,
-// allowing for the rounding of premultiplied colour at its alpha.
-bool within_visible_range(const pixel_rgba& p, const std::vector<pixel_rgba>& around) {
-    const int slack = 1 + 24 / std::max<int>(p.a, 1);
-    auto inside = [&](auto channel) {
-        int low = 255, high = 0;
-        for (const pixel_rgba& q : around)
-            if (q.a > 0) low = std::min<int>(low, channel(q)), high = std::max<int>(high, channel(q));
-        return channel(p) >= low - slack && channel(p) <= high + slack;
-    };
-    int alpha_high = 0;
-    for (const pixel_rgba& q : around) alpha_high = std::max<int>(alpha_high, q.a);
-    return p.a <= alpha_high + 1 && inside([](const pixel_rgba& q) { return q.r; }) &&
-           inside([](const pixel_rgba& q) { return q.g; }) && inside([](const pixel_rgba& q) { return q.b; });
-}
-
-bool one_of(const pixel_rgba& p, const std::vector<pixel_rgba>& around) {
-    return std::any_of(around.begin(), around.end(), [&](const pixel_rgba& q) { return same(p, q); });
 }
 
 constexpr yc_tolerances DEFAULT_TOLERANCES = {256, 256, 256};
@@ -158,26 +112,7 @@ TEST(rgba_frames_test, every_visible_pixel_comes_from_its_visible_neighbours_in_
         for (const mode_entry& mode : modes())
             for (const yc_tolerances t : {DEFAULT_TOLERANCES, yc_tolerances{0, 0, 0}}) {
                 const rgba_picture out = enlarged(mode, f.picture, t);
-                const int n = mode.factor;
-                for (int y = 0; y < out.h; ++y)
-                    for (int x = 0; x < out.w; ++x) {
-                        const pixel_rgba p = out.at(x, y);
-                        const std::vector<pixel_rgba> around = neighbours(f.picture, n, x, y);
-                        const bool all_transparent = std::all_of(
-                            around.begin(), around.end(), [](const pixel_rgba& q) { return q.a == 0; });
-                        auto where = [&] {
-                            std::ostringstream o;
-                            o << mode.name << " on " << f.name << " at " << x << "," << y << ": " << text(p);
-                            return o.str();
-                        };
-                        if (p.a == 0 || all_transparent) {
-                            ASSERT_TRUE(same(p, HIDDEN_BLACK)) << where();
-                        } else if (blends(mode)) {
-                            ASSERT_TRUE(within_visible_range(p, around)) << where();
-                        } else {
-                            ASSERT_TRUE(p.a > 0 && one_of(p, around)) << where();
-                        }
-                    }
+                EXPECT_EQ(rgba_property_fault(mode, f.picture, out), "") << "on " << f.name;
             }
 }
 
@@ -186,7 +121,7 @@ TEST(rgba_frames_test, the_2x2_case_shows_no_dark_pixel_at_its_inside_corner) {
     for (const mode_entry& mode : modes()) {
         const rgba_picture out = enlarged(mode, notch, DEFAULT_TOLERANCES);
         const pixel_rgba p = out.at(mode.factor, mode.factor);
-        EXPECT_TRUE(p.a == 0 || (p.r >= 200 && p.g >= 200 && p.b >= 150)) << mode.name << ": " << text(p);
+        EXPECT_TRUE(p.a == 0 || (p.r >= 200 && p.g >= 200 && p.b >= 150)) << mode.name << ": " << rgba_text(p);
     }
 }
 
@@ -203,7 +138,7 @@ TEST(rgba_frames_test, replication_is_exact_in_all_four_channels) {
         for (int y = 0; y < out.h; ++y)
             for (int x = 0; x < out.w; ++x) {
                 const pixel_rgba s = in.at(x / mode.factor, y / mode.factor);
-                ASSERT_TRUE(same(out.at(x, y), s.a == 0 ? HIDDEN_BLACK : s)) << name << " at " << x << "," << y;
+                ASSERT_TRUE(same_rgba(out.at(x, y), s.a == 0 ? HIDDEN_BLACK : s)) << name << " at " << x << "," << y;
             }
     }
 }
@@ -224,7 +159,7 @@ TEST(rgba_frames_test, opaque_pictures_come_out_as_through_the_hosts_cells) {
                        std::uint64_t{static_cast<std::uint16_t>(v.cr)} << 32] = p;
     }
     for (const mode_entry& mode : modes()) {
-        if (blends(mode)) continue;
+        if (mode_blends(mode)) continue;
         for (const yc_tolerances t : {DEFAULT_TOLERANCES, yc_tolerances{40, 8, 8}, yc_tolerances{0, 0, 0}}) {
             const rgba_picture out = enlarged(mode, in, t);
             const int n = mode.factor;
@@ -239,7 +174,7 @@ TEST(rgba_frames_test, opaque_pictures_come_out_as_through_the_hosts_cells) {
                 const std::uint64_t key = static_cast<std::uint16_t>(c.y) |
                                           std::uint64_t{static_cast<std::uint16_t>(c.cb)} << 16 |
                                           std::uint64_t{static_cast<std::uint16_t>(c.cr)} << 32;
-                ASSERT_TRUE(same(colour_of_cell.at(key), out.pixels[i])) << mode.name << " at " << i;
+                ASSERT_TRUE(same_rgba(colour_of_cell.at(key), out.pixels[i])) << mode.name << " at " << i;
             }
         }
     }
