@@ -18,11 +18,22 @@
 
 struct rgba_cells {
     using pixel = pixel_rgba;
-    // The colour's lanes are worked out only for the pairs that need them:
-    // visible pixels of one alpha and different colours.
+    // The colour's lanes are worked out only when a comparison needs them,
+    // that of visible pixels of one alpha and different colours, and then
+    // once for the cell's comparisons in a rule.
     struct cell {
         std::uint64_t bits;
         yc_tolerance t;
+        mutable yc_cell colour;
+        mutable bool worked_out;
+
+        const yc_cell& lanes() const {
+            if (!worked_out) {
+                colour = with_lanes(yc_word_of(bits), t);
+                worked_out = true;
+            }
+            return colour;
+        }
     };
     static constexpr bool has_groups = false;
 
@@ -40,20 +51,16 @@ struct rgba_cells {
 
     // The colour as host cell bits, y, cb and cr in 16-bit fields.
     static std::uint64_t yc_word_of(std::uint64_t word) {
-        const yc_values v = yc_of_rgb(static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-                                      static_cast<std::uint8_t>(word >> 16));
-        return std::uint64_t{static_cast<std::uint16_t>(v.y)} |
-               std::uint64_t{static_cast<std::uint16_t>(v.cb)} << 16 |
-               std::uint64_t{static_cast<std::uint16_t>(v.cr)} << 32;
+        return yc_bits_of_rgb(static_cast<std::uint32_t>(word));
     }
-    static cell cell_of(std::uint64_t word, const yc_tolerance& t) { return {word, t}; }
+    static cell cell_of(std::uint64_t word, const yc_tolerance& t) { return {word, t, {}, false}; }
     static bool equal(const cell& a, const cell& b) {
         const unsigned alpha = alpha_of(a.bits);
         if (alpha != alpha_of(b.bits)) return false;
         if (alpha == 0) return true;
         // A colour is within any tolerance of 0 and more of itself.
         if (a.bits == b.bits) return (a.t.lanes & LANE_BIAS) == LANE_BIAS;
-        return lanes_equal(with_lanes(yc_word_of(a.bits), a.t), with_lanes(yc_word_of(b.bits), a.t));
+        return lanes_equal(a.lanes(), b.lanes());
     }
 
     // The row's first `out_w` cells into out[0..rows), each source pixel as

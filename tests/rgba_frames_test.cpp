@@ -153,10 +153,9 @@ TEST(rgba_frames_test, opaque_pictures_come_out_as_through_the_hosts_cells) {
     std::map<std::uint64_t, pixel_rgba> colour_of_cell;
     std::vector<PIXEL_YC> cells;
     for (const pixel_rgba& p : in.pixels) {
-        const yc_values v = yc_of_rgb(p.r, p.g, p.b);
-        cells.push_back({v.y, v.cb, v.cr});
-        colour_of_cell[static_cast<std::uint16_t>(v.y) | std::uint64_t{static_cast<std::uint16_t>(v.cb)} << 16 |
-                       std::uint64_t{static_cast<std::uint16_t>(v.cr)} << 32] = p;
+        const std::uint64_t bits = yc_bits_of_rgb(static_cast<std::uint32_t>(p.r | p.g << 8 | p.b << 16));
+        cells.push_back({static_cast<short>(bits), static_cast<short>(bits >> 16), static_cast<short>(bits >> 32)});
+        colour_of_cell[bits] = p;
     }
     for (const mode_entry& mode : modes()) {
         if (mode_blends(mode)) continue;

@@ -35,8 +35,10 @@ TEST(host_color, the_kernels_tables_give_every_colour_the_tools_values) {
                 const auto r8 = static_cast<std::uint8_t>(r), g8 = static_cast<std::uint8_t>(g),
                            b8 = static_cast<std::uint8_t>(b);
                 const PIXEL_YC p = rgb_to_yc(rgb8{r8, g8, b8});
-                const yc_values v = yc_of_rgb(r8, g8, b8);
-                failures += p.y != v.y || p.cb != v.cb || p.cr != v.cr;
+                const std::uint64_t bits = yc_bits_of_rgb(static_cast<std::uint32_t>(r8 | g8 << 8 | b8 << 16));
+                failures += static_cast<std::uint16_t>(p.y) != (bits & 0xFFFF) ||
+                            static_cast<std::uint16_t>(p.cb) != (bits >> 16 & 0xFFFF) ||
+                            static_cast<std::uint16_t>(p.cr) != (bits >> 32 & 0xFFFF) || bits >> 48 != 0;
             }
     EXPECT_EQ(failures, 0);
 }
