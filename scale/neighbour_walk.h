@@ -331,8 +331,17 @@ void walk_source_row(const source_rows<typename Cells::pixel>& s,
         const block_rows<N, typename Cells::pixel> out = o;
         Cells::template replicate<N>(rows.row[1], out.out, out.rows, rows.w, out.out_w);
         const int x_end = (out.out_w + N - 1) / N;
-        for (int x = 0; x < x_end; ++x)
+        for (int x = 0; x < x_end;) {
+            if (x >= 1 && x + 5 <= rows.w && x + 4 <= x_end) {
+                for (unsigned differ = Cells::guards_differ_four(rows.row[0], rows.row[1], rows.row[2], x);
+                     differ != 0; differ &= differ - 1)
+                    patch_pixel<Cells>(rows, out, x + std::countr_zero(differ), block);
+                x += 4;
+                continue;
+            }
             if (!guard_identical_at<Cells>(rows, x)) patch_pixel<Cells>(rows, out, x, block);
+            ++x;
+        }
     }
 }
 

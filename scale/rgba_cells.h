@@ -63,39 +63,61 @@ struct rgba_cells {
         return lanes_equal(a.lanes(), b.lanes());
     }
 
+    // Bit k set when pixel x + k of the row `here` (1 <= x, x + 5 <= its
+    // width) has no identical guard pair, B and H (above and below) nor D
+    // and F (left and right), for k = 0..3: four pixels at a time in SSE2.
+    static unsigned guards_differ_four(const pixel_rgba* above, const pixel_rgba* here,
+                                       const pixel_rgba* below, int x) {
+        auto words = [](const pixel_rgba* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srli_epi32(v, 24), _mm_setzero_si128()), v);
+        };
+        const __m128i identical = _mm_or_si128(_mm_cmpeq_epi32(words(above + x), words(below + x)),
+                                               _mm_cmpeq_epi32(words(here + x - 1), words(here + x + 1)));
+        return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(identical))) & 0xFu;
+    }
+
     // The row's first `out_w` cells into out[0..rows), each source pixel as
-    // N cells of every row: four pixels at a time in SSE2 while they lie in
-    // the picture and their cells in the capacity, then one at a time.
+    // N cells of every row: four pixels at a time in SSE2, stored in every
+    // row from the same registers, while they lie in the picture and their
+    // cells in the capacity; then one at a time.
     template <int N>
     static void replicate(const pixel_rgba* row, pixel_rgba* const* out, int rows, int w, int out_w) {
         int x = 0;
-        if constexpr (N != 3) {
-            for (; x + 4 <= std::min(w, out_w / N); x += 4) store_four<N>(row + x, out[0] + N * x);
-        }
+        for (; x + 4 <= std::min(w, out_w / N); x += 4) store_four<N>(row + x, out, rows, N * x);
+        const int first = N * x;
         for (; x < w && N * x < out_w; ++x) {
-            const std::uint32_t bits = static_cast<std::uint32_t>(word(row[x]));
-            for (int k = 0; k < std::min(N, out_w - N * x); ++k) std::memcpy(out[0] + N * x + k, &bits, sizeof bits);
+            const auto bits = static_cast<std::uint32_t>(word(row[x]));
+            for (int k = 0; k < std::min(N, out_w - N * x); ++k)
+                std::memcpy(out[0] + N * x + k, &bits, sizeof bits);
         }
-        for (int r = 1; r < rows; ++r) std::memcpy(out[r], out[0], sizeof(pixel_rgba) * static_cast<std::size_t>(out_w));
+        for (int r = 1; r < rows; ++r)
+            std::memcpy(out[r] + first, out[0] + first, sizeof(pixel_rgba) * static_cast<std::size_t>(out_w - first));
     }
-    // Pixels at[0..4) as N cells each from `to` on, transparent ones as
-    // transparent black.
+    // Pixels at[0..4) as N cells each from cell `to` of rows out[0..rows),
+    // transparent ones as transparent black.
     template <int N>
-    static void store_four(const pixel_rgba* at, pixel_rgba* to) {
+    static void store_four(const pixel_rgba* at, pixel_rgba* const* out, int rows, int to) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i visible = _mm_xor_si128(_mm_cmpeq_epi32(_mm_srli_epi32(v, 24), _mm_setzero_si128()),
-                                              _mm_set1_epi32(-1));
-        const __m128i p = _mm_and_si128(v, visible);
-        auto* out = reinterpret_cast<__m128i*>(to);
+        const __m128i p = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srli_epi32(v, 24), _mm_setzero_si128()), v);
+        __m128i cells[N];
         if constexpr (N == 2) {
-            _mm_storeu_si128(out, _mm_unpacklo_epi32(p, p));
-            _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(p, p));
+            cells[0] = _mm_unpacklo_epi32(p, p);
+            cells[1] = _mm_unpackhi_epi32(p, p);
+        } else if constexpr (N == 3) {
+            cells[0] = _mm_shuffle_epi32(p, _MM_SHUFFLE(1, 0, 0, 0));
+            cells[1] = _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 2, 1, 1));
+            cells[2] = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 2));
         } else {
-            _mm_storeu_si128(out, _mm_shuffle_epi32(p, _MM_SHUFFLE(0, 0, 0, 0)));
-            _mm_storeu_si128(out + 1, _mm_shuffle_epi32(p, _MM_SHUFFLE(1, 1, 1, 1)));
-            _mm_storeu_si128(out + 2, _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 2, 2, 2)));
-            _mm_storeu_si128(out + 3, _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3)));
+            cells[0] = _mm_shuffle_epi32(p, _MM_SHUFFLE(0, 0, 0, 0));
+            cells[1] = _mm_shuffle_epi32(p, _MM_SHUFFLE(1, 1, 1, 1));
+            cells[2] = _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 2, 2, 2));
+            cells[3] = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
         }
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < N; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r] + to) + k, cells[k]);
     }
+
     static pixel_rgba canonical(const pixel_rgba& p) { return p.a == 0 ? pixel_rgba{0, 0, 0, 0} : p; }
 };
