@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -292,8 +291,7 @@ void run_in_flight(video_stream& s, module_session& session, frame_writer& write
 
 void run_video_command(const tool_arguments& arguments) {
     refuse_terminal(arguments.output, "video", "dotmag video IN.y4m > OUT.y4m");
-    // A file-size limit then fails the write, which is reported, rather than ending the tool.
-    std::signal(SIGXFSZ, SIG_IGN);
+    refuse_terminal_input(arguments.input, "dotmag video < IN.y4m > OUT.y4m");
     frame_writer writer{video_output(arguments.output), {}, {}, {}};
     video_stream stream = open_stream(arguments, writer.output);
     writer.header = format_y4m_header(stream.header, stream.enlarged.width, stream.enlarged.height);
