@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,44 +47,14 @@ constexpr std::size_t RGBA_BYTES_PER_COLUMN =
     2 * sizeof(std::uint8_t);
 
 inline bool rgba_walk_rows_bytes(int columns, std::size_t* bytes) {
-    if (columns < 0 || row_length(columns) > std::numeric_limits<int>::max()) return false;
-    std::size_t rows = 0;
-    if (!image_bytes(row_length(columns), 1, RGBA_BYTES_PER_COLUMN, &rows) ||
-        rows > std::numeric_limits<std::size_t>::max() - MEMO_BYTES)
-        return false;
-    *bytes = rows + MEMO_BYTES;
-    return true;
+    return rows_bytes(columns, RGBA_BYTES_PER_COLUMN, bytes);
 }
 
 // `memory` is a block of rgba_walk_rows_bytes(columns), aligned for 64-bit values.
 inline rgba_walk_rows carve_rgba_walk_rows(void* memory, int columns) {
-    const auto length = static_cast<std::size_t>(row_length(columns));
-    auto* words = static_cast<std::uint64_t*>(memory);
-    rgba_walk_rows s;
-    for (rgba_row& row : s.rows) {
-        row.wide = words;
-        row.cell = words + length;
-        words += 2 * length;
-    }
-    auto* values = reinterpret_cast<std::uint32_t*>(words);
-    for (rgba_row& row : s.rows) {
-        row.w = values;
-        values += length;
-    }
-    auto* bytes = reinterpret_cast<std::uint8_t*>(values);
-    for (rgba_row& row : s.rows) {
-        row.y = bytes;
-        row.u = bytes + length;
-        row.v = bytes + 2 * length;
-        row.a = bytes + 3 * length;
-        bytes += 4 * length;
-    }
-    s.flags[0] = bytes;
-    s.flags[1] = bytes + length;
-    // Every length so far is a multiple of 16 bytes, so that the memo stays
-    // aligned.
-    s.memo = bytes + 2 * length;
-    return s;
+    return carve_rows<rgba_walk_rows>(memory, columns, [](rgba_row& row) {
+        return std::array<std::uint8_t**, 4>{&row.y, &row.u, &row.v, &row.a};
+    });
 }
 
 // The first `count` pixels of a picture row as the walk's values.
@@ -163,26 +134,16 @@ inline __m128i compare_rgba_step(const plane_step& y, const plane_step& u, const
 // compare_rows gives them.
 inline void compare_rgba_rows(const rgba_row& values, const rgba_row& values_below,
                               std::uint8_t* flags, int columns) {
-    const rgba_row row = values, below = values_below;
-    auto load = [](const std::uint8_t* at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    };
-    for (int at = ROW_PAD - 1; at <= columns + ROW_PAD; at += ROW_STEP) {
-        const __m128i y = load(row.y + at), u = load(row.u + at), v = load(row.v + at),
-                      a = load(row.a + at);
-        auto against = [&](const rgba_row& other, int offset, unsigned bit, unsigned same) {
-            const int from = at + offset;
-            return compare_rgba_step({y, load(other.y + from)}, {u, load(other.u + from)},
-                                     {v, load(other.v + from)}, {a, load(other.a + from)},
-                                     row.w + at, other.w + from, bit, same);
-        };
-        const __m128i bits = _mm_or_si128(
-            _mm_or_si128(against(row, 1, DIFF_RIGHT, SAME_RIGHT),
-                         against(below, -1, DIFF_BELOW_LEFT, 0)),
-            _mm_or_si128(against(below, 0, DIFF_BELOW, SAME_BELOW),
-                         against(below, 1, DIFF_BELOW_RIGHT, 0)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + at), bits);
-    }
+    compare_rows_with(values, values_below, flags, columns,
+                      [](const rgba_row& row, const rgba_row& other, int at, int from, unsigned bit,
+                         unsigned same) {
+                          return compare_rgba_step(
+                              {load_sixteen(row.y + at), load_sixteen(other.y + from)},
+                              {load_sixteen(row.u + at), load_sixteen(other.u + from)},
+                              {load_sixteen(row.v + at), load_sixteen(other.v + from)},
+                              {load_sixteen(row.a + at), load_sixteen(other.a + from)}, row.w + at,
+                              other.w + from, bit, same);
+                      });
 }
 
 }  // namespace hqx
