@@ -25,11 +25,12 @@ namespace hqx {
 // where alpha rounds to 0.
 inline __m128i rgba_of_lanes(__m128i lanes) {
     const __m128i wide = _mm_unpacklo_epi16(lanes, _mm_setzero_si128());
-    const __m128 values = _mm_cvtepi32_ps(wide);
-    const float weight = _mm_cvtss_f32(_mm_shuffle_ps(values, values, _MM_SHUFFLE(3, 3, 3, 3)));
     const int alpha = (_mm_cvtsi128_si32(_mm_srli_si128(wide, 12)) + 8) >> 4;
     if (alpha == 0) return _mm_setzero_si128();
-    const __m128 colour = _mm_add_ps(_mm_mul_ps(values, _mm_set1_ps(256.0f / weight)), _mm_set1_ps(0.5f));
+    // In vector registers only, so that both builds round alike.
+    const __m128 values = _mm_cvtepi32_ps(wide);
+    const __m128 scale = _mm_div_ps(_mm_set1_ps(256.0f), _mm_shuffle_ps(values, values, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128 colour = _mm_add_ps(_mm_mul_ps(values, scale), _mm_set1_ps(0.5f));
     const __m128i channels = _mm_min_epi16(_mm_cvttps_epi32(colour), _mm_set1_epi32(255));
     const __m128i pixel = _mm_or_si128(_mm_and_si128(channels, _mm_set_epi32(0, -1, -1, -1)),
                                        _mm_set_epi32(alpha, 0, 0, 0));

@@ -179,4 +179,43 @@ TEST(rgba_frames_test, opaque_pictures_come_out_as_through_the_hosts_cells) {
     }
 }
 
+std::uint64_t rgba_hash(const rgba_picture& p) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const pixel_rgba& q : p.pixels)
+        for (const std::uint8_t byte : {q.r, q.g, q.b, q.a}) {
+            hash ^= byte;
+            hash *= 1099511628211ull;
+        }
+    return hash;
+}
+
+// Every mode's RGBA output on a picture of a few light colours at alphas
+// 0, 128 and 255, pinned: speed work must not move a bit.
+TEST(rgba_frames_test, every_modes_output_is_pinned) {
+    constexpr pixel_rgba COLOURS[] = {CREAM, PINK, SKY, SOFT_CREAM, HIDDEN_GREEN, HIDDEN_BLACK,
+                                      {248, 238, 201, 255}, {200, 230, 250, 128}};
+    std::mt19937 random(29);
+    rgba_picture in{13, 11, {}};
+    for (int i = 0; i < in.w * in.h; ++i) in.pixels.push_back(COLOURS[random() % std::size(COLOURS)]);
+    struct pin {
+        const char* mode;
+        std::uint64_t hash;
+    };
+    const pin pins[] = {
+        {"2x", 0x2fd8185f42e19045},
+        {"scale2x", 0x72614167efed8f8f},
+        {"hq2x", 0xf26a4847402eddf4},
+        {"3x", 0xb6e56e892f1dc33a},
+        {"scale3x", 0x9d5ab536a675c77a},
+        {"hq3x", 0xa67f9e484e9d1549},
+        {"4x", 0x8b01aeea14794625},
+        {"scale4x", 0x76ed647278706126},
+        {"hq4x", 0xd7b2381960b2c98d},
+    };
+    for (const pin& p : pins) {
+        const std::uint64_t hash = rgba_hash(enlarged(*find_mode(mode_number(p.mode)), in, DEFAULT_TOLERANCES));
+        EXPECT_EQ(hash, p.hash) << p.mode << std::hex << " gave 0x" << hash;
+    }
+}
+
 }  // namespace
