@@ -83,8 +83,12 @@ struct rgba_cells {
     // cells in the capacity; then one at a time.
     template <int N>
     static void replicate(const pixel_rgba* row, pixel_rgba* const* out, int rows, int w, int out_w) {
+        // The rows' pointers in a local array: the vector stores may alias
+        // anything that they could reach, and would have them read again.
+        pixel_rgba* to[N];
+        for (int r = 0; r < N; ++r) to[r] = out[std::min(r, rows - 1)];
         int x = 0;
-        for (; x + 4 <= std::min(w, out_w / N); x += 4) store_four<N>(row + x, out, rows, N * x);
+        for (; x + 4 <= std::min(w, out_w / N); x += 4) store_four<N>(row + x, to, N * x);
         const int first = N * x;
         for (; x < w && N * x < out_w; ++x) {
             const auto bits = static_cast<std::uint32_t>(word(row[x]));
@@ -94,10 +98,11 @@ struct rgba_cells {
         for (int r = 1; r < rows; ++r)
             std::memcpy(out[r] + first, out[0] + first, sizeof(pixel_rgba) * static_cast<std::size_t>(out_w - first));
     }
-    // Pixels at[0..4) as N cells each from cell `to` of rows out[0..rows),
+    // Pixels at[0..4) as N cells each from cell `to` of the N rows `out`
+    // (the same row more than once where the capacity cuts the block),
     // transparent ones as transparent black.
     template <int N>
-    static void store_four(const pixel_rgba* at, pixel_rgba* const* out, int rows, int to) {
+    static void store_four(const pixel_rgba* at, pixel_rgba* const (&out)[N], int to) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i p = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srli_epi32(v, 24), _mm_setzero_si128()), v);
         __m128i cells[N];
@@ -114,7 +119,7 @@ struct rgba_cells {
             cells[2] = _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 2, 2, 2));
             cells[3] = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
         }
-        for (int r = 0; r < rows; ++r)
+        for (int r = 0; r < N; ++r)
             for (int k = 0; k < N; ++k)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r] + to) + k, cells[k]);
     }
