@@ -50,6 +50,8 @@ int mode_factor(int mode) {
     return entry->factor;
 }
 
+bool mode_blends_colours(int mode) { return mode % 3 == 0; }
+
 frame_capacity fitting_capacity(int mode, int width, int height) {
     const std::int64_t n = mode_factor(mode);
     const auto limit = static_cast<std::int64_t>(std::numeric_limits<int>::max());

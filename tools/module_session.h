@@ -28,6 +28,9 @@ track_range registered_range(const char* caption);
 
 // The mode's enlargement factor, from the module's table of modes.
 int mode_factor(int mode);
+// Whether the mode mixes neighbouring colours (the hq modes) rather than
+// only copying pixels (replication and the scale modes).
+bool mode_blends_colours(int mode);
 
 // The size of the host's two frame buffers.
 struct frame_capacity {
