@@ -91,15 +91,6 @@ void patch_pixel(const source_rows<typename Cells::pixel>& s,
     if (!guard_identical(n)) patch_block<Cells, N>(o.out, o.rows, N * x, o.out_w, block(n), n.v[4]);
 }
 
-// Whether a pixel's guard pair B, H or D, F is identical, from those four
-// words alone.
-template <typename Cells>
-bool guard_identical_at(const source_rows<typename Cells::pixel>& s, int x) {
-    const typename Cells::pixel *above = s.row[0], *here = s.row[1], *below = s.row[2];
-    return identical(Cells::word(above[x]), Cells::word(below[x])) ||
-           identical(Cells::word(here[std::max(x - 1, 0)]), Cells::word(here[std::min(x + 1, s.w - 1)]));
-}
-
 // Bit 3k for each pixel k of eight: the first bit of its three in a mask
 // of 24 16-bit words, one bit a word. The masks are 32-bit words, which a
 // 32-bit build tests and scans in one register.
@@ -319,7 +310,8 @@ void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL
 
 // One source row's blocks into its output rows o: the row replicated, the
 // cells that differ from the centre stored over it; in groups where the
-// cells have them, else pixel by pixel.
+// cells have them, else pixel by pixel, the cells' guard pairs tested four
+// pixels at a time (Cells::guards_differ_four) inside the row.
 template <typename Cells, int N, typename Block, typename Group>
 void walk_source_row(const source_rows<typename Cells::pixel>& s,
                      const block_rows<N, typename Cells::pixel>& o, const group_tolerance& t,
@@ -339,7 +331,7 @@ void walk_source_row(const source_rows<typename Cells::pixel>& s,
                 x += 4;
                 continue;
             }
-            if (!guard_identical_at<Cells>(rows, x)) patch_pixel<Cells>(rows, out, x, block);
+            patch_pixel<Cells>(rows, out, x, block);
             ++x;
         }
     }
