@@ -30,9 +30,10 @@ constexpr pixel_rgba CREAM = {250, 240, 200, 255};
 constexpr pixel_rgba PINK = {240, 200, 210, 255};
 constexpr pixel_rgba SKY = {200, 230, 250, 255};
 constexpr pixel_rgba SOFT_CREAM = {250, 240, 200, 128};
+constexpr pixel_rgba FAINT_CREAM = {250, 240, 200, 2};
 
 // '.' and ',' transparent (green and black hidden), 'c', 'p', 's' opaque
-// light colours, 'h' cream at alpha 128.
+// light colours, 'h' cream at alpha 128, 'f' at alpha 2.
 rgba_picture sprite(const std::vector<std::string>& rows) {
     rgba_picture p{static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), {}};
     for (const std::string& row : rows)
@@ -41,6 +42,7 @@ rgba_picture sprite(const std::vector<std::string>& rows) {
                                : c == 'p' ? PINK
                                : c == 's' ? SKY
                                : c == 'h' ? SOFT_CREAM
+                               : c == 'f' ? FAINT_CREAM
                                : c == ',' ? HIDDEN_BLACK
                                           : HIDDEN_GREEN);
     return p;
@@ -57,6 +59,7 @@ std::vector<fixture> fixtures() {
         {"inside corners", sprite({"......", ".cccc.", ".c..c.", ".c.ccc", ".cc...", "......"})},
         {"a hole", sprite({".....", ".ppp.", ".p,p.", ".ppp.", "....."})},
         {"a soft rim at alpha 128", sprite({"..hhh..", ".hcccch", "hccsch.", ".hccch.", "..hh..."})},
+        {"a faint rim at alpha 2", sprite({".f.f..", "fccccf", ".cssc.", "fccc.f", ".f.ff."})},
         {"a diagonal one pixel wide", sprite({"s.....", ".s....", "..s...", "...s..", "....s.", ".....s"})},
         {"a 2x2 notch", sprite({"cccc..", "cccc..", "cccccc", "cccppp", ",,pppp"})},
         {"two colours meeting at a notch", sprite({"cc..pp", "cc..pp", "cccppp", "sssppp"})},

@@ -2,7 +2,7 @@
 // PNG fuzzer: every visible output pixel is, in the modes that copy pixels,
 // one of the source pixels of its 3x3 neighbourhood in all four channels,
 // and in the hq modes within the range of its visible neighbours' channels
-// (allowing for the rounding of premultiplied colour at its alpha); the
+// (allowing for the precision of premultiplied colour at its alpha); the
 // output is transparent black wherever the whole neighbourhood is fully
 // transparent, and every fully transparent output pixel is transparent black.
 #pragma once
@@ -42,8 +42,12 @@ inline std::vector<pixel_rgba> source_neighbours(const rgba_picture& in, int n, 
     return around;
 }
 
+// A blend's premultiplied channels are c·a / 16 rounded, and its weighted
+// sum is shifted right, truncating: together less than 1.5 units, which
+// its colour, divided by the blended alpha·16 (at least 16·(alpha − ½) for
+// the alpha it rounds to), shows as less than 24 / (alpha − ½) levels.
 inline bool within_visible_range(const pixel_rgba& p, const std::vector<pixel_rgba>& around) {
-    const int slack = 1 + 24 / std::max<int>(p.a, 1);
+    const int slack = 1 + 48 / (2 * std::max<int>(p.a, 1) - 1);
     auto inside = [&](auto channel) {
         int low = 255, high = 0;
         for (const pixel_rgba& q : around)
