@@ -15,7 +15,7 @@ struct tool_arguments {
     enlarge_settings settings{};
     std::optional<frame_capacity> capacity;  // none: fit the enlarged picture
     bool quiet = false;                      // video only
-    int threads = machine_cores();           // the stand-in host's workers
+    int threads = 0;                         // the stand-in host's workers; 0: by the frame size
     bool verbose = false;                    // pictures only: the frame time
     std::optional<rgb8> background;          // pictures only: flatten onto it
     std::string input, output;               // "-" for stdin and stdout

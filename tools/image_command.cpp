@@ -7,6 +7,7 @@
 #include "tools/output_file.h"
 #include "tools/png_io.h"
 #include "tools/tool_error.h"
+#include "tools/thread_count.h"
 #include "tools/tool_platform.h"
 
 namespace {
@@ -26,7 +27,10 @@ void run(const tool_arguments& arguments, const std::string& input_name) {
     const std::string problem = capacity_problem(capacity, input.width, input.height);
     if (!problem.empty()) throw tool_error(input_name + ": " + problem);
 
-    module_session session(arguments.settings, arguments.threads);
+    const int workers = arguments.threads > 0
+                            ? arguments.threads
+                            : default_workers(machine_cores(), 0, input.width, input.height);
+    module_session session(arguments.settings, workers);
     rgb_image enlarged;
     if (!enlarge_image(session, mode, input, capacity, &enlarged))
         throw tool_error(input_name + ": the module did not process the frame");
