@@ -22,6 +22,10 @@ struct memo_key {
     __m128i upper, lower;
 };
 
+// Each type of key has its memo_key_of, store_key, empty_key_like (a key
+// that no block's key equals), same_key and memo_slot, which the memo
+// finds by overloading.
+
 // The key of the values at above[0..3), centre[0..3) and below[0..3), from
 // one 8-byte load a row: the rows' lengths leave a value beyond every
 // block's right neighbour.
@@ -35,20 +39,20 @@ inline memo_key memo_key_of(const std::uint16_t* above, const std::uint16_t* cen
 }
 
 // Entries of the memo: one entry a key, the newest block of that key's slot
-// replacing the one before. An entry is its key's two vectors, then its
+// replacing the one before. An entry is its key's vectors, then its
 // block, padded to whole halves of a cache line.
 constexpr int MEMO_SLOT_BITS = 11;
 constexpr std::size_t MEMO_ENTRIES = std::size_t{1} << MEMO_SLOT_BITS;
-constexpr std::size_t MEMO_KEY_BYTES = sizeof(memo_key);
 constexpr std::size_t MEMO_PAD = 32;
 
-// The largest block: four by four PIXEL_YC cells.
+// The largest entry: a memo_key and four by four PIXEL_YC cells.
 constexpr std::size_t MEMO_BLOCK_BYTES = 16 * sizeof(PIXEL_YC);
 
-constexpr std::size_t memo_entry_bytes(std::size_t block_bytes) {
-    return MEMO_KEY_BYTES + (block_bytes + MEMO_PAD - 1) / MEMO_PAD * MEMO_PAD;
+constexpr std::size_t memo_entry_bytes(std::size_t key_bytes, std::size_t block_bytes) {
+    return key_bytes + (block_bytes + MEMO_PAD - 1) / MEMO_PAD * MEMO_PAD;
 }
-constexpr std::size_t MEMO_BYTES = MEMO_ENTRIES * memo_entry_bytes(MEMO_BLOCK_BYTES);
+constexpr std::size_t MEMO_BYTES =
+    MEMO_ENTRIES * memo_entry_bytes(sizeof(memo_key), MEMO_BLOCK_BYTES);
 
 // The key stored in an entry, and one that no block's key equals: lane 7 of
 // its `lower`, 0 in every block's key, is 1.
@@ -56,8 +60,8 @@ inline void store_key(unsigned char* entry, const memo_key& key) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(entry), key.upper);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(entry + sizeof(__m128i)), key.lower);
 }
-inline void store_empty_key(unsigned char* entry) {
-    store_key(entry, {_mm_setzero_si128(), _mm_set_epi16(1, 0, 0, 0, 0, 0, 0, 0)});
+inline memo_key empty_key_like(const memo_key&) {
+    return {_mm_setzero_si128(), _mm_set_epi16(1, 0, 0, 0, 0, 0, 0, 0)};
 }
 
 // Whether the entry holds the key: every lane but upper's 3 and 7 equal.
@@ -90,17 +94,21 @@ inline std::size_t memo_slot(const memo_key& key) {
 constexpr unsigned MEMO_HIT_SHARE = 4;
 constexpr int MEMO_RETRY_ROWS = 16;
 
-// The memo of blocks of N by N cells of type Cell in MEMO_BYTES of memory.
-template <typename Cell, int N>
+// The memo of blocks of N by N cells of type Cell, by keys of type Key,
+// in MEMO_BYTES of memory.
+template <typename Cell, int N, typename Key = memo_key>
 class block_memo {
 public:
-    static constexpr std::size_t ENTRY_BYTES = memo_entry_bytes(N * N * sizeof(Cell));
-    static_assert(N * N * sizeof(Cell) <= MEMO_BLOCK_BYTES, "a block fits its entry");
-    static_assert(MEMO_KEY_BYTES % alignof(Cell) == 0 && ENTRY_BYTES % alignof(Cell) == 0);
+    static constexpr std::size_t KEY_BYTES = sizeof(Key);
+    static constexpr std::size_t ENTRY_BYTES = memo_entry_bytes(KEY_BYTES, N * N * sizeof(Cell));
+    static_assert(ENTRY_BYTES <= memo_entry_bytes(sizeof(memo_key), MEMO_BLOCK_BYTES),
+                  "an entry fits the memo's share");
+    static_assert(KEY_BYTES % alignof(Cell) == 0 && ENTRY_BYTES % alignof(Cell) == 0);
 
     explicit block_memo(void* memory) : entries_(static_cast<unsigned char*>(memory)) {
+        const Key empty = empty_key_like(Key{});
         for (std::size_t slot = 0; slot < MEMO_ENTRIES; ++slot)
-            store_empty_key(entries_ + slot * ENTRY_BYTES);
+            store_key(entries_ + slot * ENTRY_BYTES, empty);
     }
 
     // Before the blocks of row j.
@@ -114,9 +122,9 @@ public:
     // The cells of the block of `key`, N to a row; write(cells) fills them
     // when the memo does not hold them.
     template <typename Write>
-    const Cell* block(const memo_key& key, Write write) {
+    const Cell* block(const Key& key, Write write) {
         unsigned char* entry = entries_ + memo_slot(key) * ENTRY_BYTES;
-        Cell* cells = reinterpret_cast<Cell*>(entry + MEMO_KEY_BYTES);
+        Cell* cells = reinterpret_cast<Cell*>(entry + KEY_BYTES);
         ++look_ups_;
         if (same_key(key, entry)) {
             ++hits_;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "frame/geometry.h"
@@ -119,16 +120,22 @@ inline void block_codes(const std::uint8_t* above, const std::uint8_t* here, int
 
 // The neighbourhood of the blocks of one row: rows above, centre and below,
 // from column -1, so that neighbour k of block x is column x + (k - 1) % 3
-// of row (k - 1) / 3.
+// of row (k - 1) / 3. Value is the type of the source values that the
+// rows are worked out from and that key the memo.
+template <typename Value>
 struct window {
     const std::uint64_t* wide[3];
     const std::uint64_t* cell[3];
-    const std::uint16_t* w[3];
+    const Value* w[3];
 
     const std::uint64_t* wide_at(int k, int x) const { return &wide[(k - 1) / 3][x + (k - 1) % 3]; }
     const std::uint64_t* cell_at(int k, int x) const { return &cell[(k - 1) / 3][x + (k - 1) % 3]; }
-    memo_key key_of(int x) const { return memo_key_of(w[0] + x, w[1] + x, w[2] + x); }
+    auto key_of(int x) const { return memo_key_of(w[0] + x, w[1] + x, w[2] + x); }
 };
+
+// The window of a sink's rows.
+template <typename Sink>
+using window_for = window<typename Sink::value_type>;
 
 constexpr lane_weights weights_of(primitive op) {
     switch (op) {
@@ -169,8 +176,8 @@ HQX_CELL_INLINE __m128i weighted(__m128i lanes) {
 // byte; a two-operand primitive has no third operand (B.c is 0). A copy's
 // lanes are its neighbour's. Each lane is shifted on its own, which leaves
 // its low byte as a shift of the whole word does, as no shift exceeds 8.
-template <blend B>
-HQX_CELL_INLINE __m128i lanes_of(const window& nb, int x) {
+template <blend B, typename Window>
+HQX_CELL_INLINE __m128i lanes_of(const Window& nb, int x) {
     if constexpr (B.op == primitive::copy) {
         return word_vector(nb.wide_at(B.a, x));
     } else {
@@ -202,7 +209,7 @@ HQX_CELL_INLINE __m128i choose(__m128i mask, __m128i a, __m128i b) {
 // row; a tested cell chooses between its outcomes' lanes before the one
 // conversion, or between two cells when both outcomes are copies.
 template <typename Sink, cell_rule R>
-HQX_CELL_INLINE __m128i cell_value(const window& nb, int x, unsigned corners) {
+HQX_CELL_INLINE __m128i cell_value(const window_for<Sink>& nb, int x, unsigned corners) {
     constexpr blend D = R.differ, A = R.alike;
     if constexpr (R.test == corner_test::none && D.op == primitive::copy) {
         return word_vector(nb.cell_at(D.a, x));
@@ -246,7 +253,7 @@ struct settled_rules {
 // Fills the block of column x by the rule set of Rules (pattern_rules or
 // settled_rules) into rows `stride` cells apart, a row at a time.
 template <typename Kernel, typename Sink, typename Rules, std::size_t... Cell>
-void write_cells(const window& nb, int x, unsigned corners, typename Sink::cell_type* out,
+void write_cells(const window_for<Sink>& nb, int x, unsigned corners, typename Sink::cell_type* out,
                  std::ptrdiff_t stride, std::index_sequence<Cell...>) {
     constexpr int N = Kernel::N;
     const __m128i cells[N * N] = {cell_value<Sink, Rules::rules[Cell]>(nb, x, corners)...};
@@ -254,14 +261,14 @@ void write_cells(const window& nb, int x, unsigned corners, typename Sink::cell_
 }
 
 template <typename Kernel, typename Sink, typename Rules>
-void write_block(const window& nb, int x, unsigned corners, typename Sink::cell_type* out,
+void write_block(const window_for<Sink>& nb, int x, unsigned corners, typename Sink::cell_type* out,
                  std::ptrdiff_t stride) {
     write_cells<Kernel, Sink, Rules>(nb, x, corners, out, stride,
                                      std::make_index_sequence<Kernel::N * Kernel::N>());
 }
 
 template <typename Sink>
-using block_writer = void (*)(const window&, int, unsigned, typename Sink::cell_type*,
+using block_writer = void (*)(const window_for<Sink>&, int, unsigned, typename Sink::cell_type*,
                               std::ptrdiff_t);
 
 // The first pattern of P's case group: patterns of one group share their
@@ -335,7 +342,8 @@ void copy_block(Sink& sink, int x, const typename Sink::cell_type* cells) {
 constexpr int CODES_AT_ONCE = 128;
 
 template <typename Kernel, typename Sink>
-using memo_of = block_memo<typename Sink::cell_type, Kernel::N>;
+using memo_of = block_memo<typename Sink::cell_type, Kernel::N,
+                           decltype(window_for<Sink>{}.key_of(0))>;
 
 // A block needs its writer unless it is flat or a centre block: both are
 // the centre's cell throughout.
@@ -369,7 +377,7 @@ inline unsigned writer_bits(const std::uint8_t* patterns, const std::uint8_t* in
 
 // The writer of a block that needs one, into rows `stride` cells apart.
 template <typename Kernel, typename Sink>
-void write_block_of(const window& nb, int x, unsigned pattern, unsigned info,
+void write_block_of(const window_for<Sink>& nb, int x, unsigned pattern, unsigned info,
                     typename Sink::cell_type* out, std::ptrdiff_t stride) {
     const block_writer<Sink> write = pattern == EVERY_NEIGHBOUR_DIFFERS
                                          ? block_writers<Kernel, Sink>::unlike_all[info]
@@ -381,7 +389,7 @@ void write_block_of(const window& nb, int x, unsigned pattern, unsigned info,
 // come from the memo while it is in use: pattern 255 is noise, where blocks
 // seldom repeat.
 template <typename Kernel, typename Sink>
-void write_whole_block(const window& nb, int x, unsigned pattern, unsigned info,
+void write_whole_block(const window_for<Sink>& nb, int x, unsigned pattern, unsigned info,
                        memo_of<Kernel, Sink>& memo, Sink& sink) {
     if (pattern == EVERY_NEIGHBOUR_DIFFERS || !memo.in_use()) {
         write_block_of<Kernel, Sink>(nb, x, pattern, info, sink.block_at(x), sink.stride);
@@ -399,7 +407,7 @@ void write_whole_block(const window& nb, int x, unsigned pattern, unsigned info,
 // is made whole aside and stored cut. Inlined into the row's walk, so that
 // the walk's values stay in registers through the loop.
 template <typename Kernel, typename Sink>
-inline __attribute__((always_inline)) void walk_each_block(const window& nb,
+inline __attribute__((always_inline)) void walk_each_block(const window_for<Sink>& nb,
                                                            const std::uint8_t* patterns,
                                                            const std::uint8_t* infos, int from,
                                                            int x, int end,
@@ -449,7 +457,7 @@ constexpr bool replicates_whole_blocks = N < 4;
 // cells replicated, then the blocks that need writers overwritten by them,
 // found from their bits without a branch per block.
 template <typename Kernel, typename Sink>
-void replicate_then_write(const window& nb, const std::uint8_t* patterns,
+void replicate_then_write(const window_for<Sink>& nb, const std::uint8_t* patterns,
                           const std::uint8_t* infos, int from, int at, int count,
                           memo_of<Kernel, Sink>& memo, Sink& sink) {
     sink.replicate_cells(at, count, nb.cell[1] + at + 1);
@@ -462,7 +470,7 @@ void replicate_then_write(const window& nb, const std::uint8_t* patterns,
 
 // One row of blocks: `above` and `here` are the flags of the rows around it.
 template <typename Kernel, typename Sink>
-void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t* here,
+void walk_blocks(const window_for<Sink>& nb, const std::uint8_t* above, const std::uint8_t* here,
                  int columns, memo_of<Kernel, Sink>& memo, Sink& sink) {
     std::uint8_t patterns[CODES_AT_ONCE], infos[CODES_AT_ONCE];
     for (int from = 0; from < columns; from += CODES_AT_ONCE) {
@@ -480,18 +488,21 @@ void walk_blocks(const window& nb, const std::uint8_t* above, const std::uint8_t
     }
 }
 
-inline window window_of(const source_row& above, const source_row& row, const source_row& below) {
+template <typename Row>
+auto window_of(const Row& above, const Row& row, const Row& below) {
     constexpr int FROM = ROW_PAD - 1;
-    return {{above.wide + FROM, row.wide + FROM, below.wide + FROM},
-            {above.cell + FROM, row.cell + FROM, below.cell + FROM},
-            {above.w + FROM, row.w + FROM, below.w + FROM}};
+    using value = std::remove_pointer_t<decltype(row.w)>;
+    return window<value>{{above.wide + FROM, row.wide + FROM, below.wide + FROM},
+                         {above.cell + FROM, row.cell + FROM, below.cell + FROM},
+                         {above.w + FROM, row.w + FROM, below.w + FROM}};
 }
 
 // The walk over block rows block_rows.first .. block_rows.last - 1, each of
 // `columns` blocks, of a picture `width` by `height` (block_rows.last <=
 // height, columns <= width): beyond the top and bottom edges the edge row
-// stands in. load(y, w, count) stores the first `count` RGB565 values of
-// picture row y at w[0..count); sink.start_row(j) comes before the blocks
+// stands in. The sink works its rows out (Sink::work_out_row) and compares
+// them (Sink::compare_rows). load(y, w, count) stores the first `count`
+// source values of picture row y at w[0..count); sink.start_row(j) comes before the blocks
 // of row j and sink.end_row(j) after them; sink.flat_run(x, count, cell) stores `count`
 // blocks of one cell from column x; sink.fill_block(x, cell) stores the
 // whole block x of one cell; sink.replicate_cells(x, count, cells)
@@ -499,14 +510,14 @@ inline window window_of(const source_row& above, const source_row& row, const so
 // cells[0..count); other blocks go straight to
 // sink.block_at(x) for x < sink.whole_columns (set by start_row), else
 // through sink.store_cut(x, cells).
-template <typename Kernel, typename Sink, typename Load>
-void walk_picture(const walk_rows& s, int width, int height, int columns, row_band block_rows,
+template <typename Kernel, typename Sink, typename Rows, typename Load>
+void walk_picture(const Rows& s, int width, int height, int columns, row_band block_rows,
                   Load load, Sink& sink) {
     if (columns <= 0 || block_rows.first >= block_rows.last) return;
     auto work_out = [&](int slot, int y) {
         const int row = std::min(std::max(y, 0), height - 1);
-        work_out_row<Sink>(s.rows[slot], columns, width,
-                           [&](std::uint16_t* w, int count) { load(row, w, count); });
+        Sink::work_out_row(s.rows[slot], columns, width,
+                           [&](typename Sink::value_type* w, int count) { load(row, w, count); });
     };
     // Picture row y lives in slot (y + 3) % 3, row -1 in slot 2.
     auto slot_of = [](int y) { return (y + 3) % 3; };
@@ -514,12 +525,13 @@ void walk_picture(const walk_rows& s, int width, int height, int columns, row_ba
     const int first = block_rows.first;
     work_out(slot_of(first - 1), first - 1);
     work_out(slot_of(first), first);
-    compare_rows(s.rows[slot_of(first - 1)], s.rows[slot_of(first)], s.flags[first % 2], columns);
+    Sink::compare_rows(s.rows[slot_of(first - 1)], s.rows[slot_of(first)], s.flags[first % 2],
+                       columns);
     for (int j = first; j < block_rows.last; ++j) {
         const std::uint8_t* above = s.flags[j % 2];
         std::uint8_t* here = s.flags[(j + 1) % 2];
         work_out(slot_of(j + 1), j + 1);
-        compare_rows(s.rows[slot_of(j)], s.rows[slot_of(j + 1)], here, columns);
+        Sink::compare_rows(s.rows[slot_of(j)], s.rows[slot_of(j + 1)], here, columns);
         sink.start_row(j);
         memo.start_row(j);
         walk_blocks<Kernel>(window_of(s.rows[slot_of(j - 1)], s.rows[slot_of(j)],

@@ -24,6 +24,7 @@ namespace hqx {
 template <int N>
 struct yc_blocks {
     using cell_type = PIXEL_YC;
+    using value_type = std::uint16_t;  // RGB565
     PIXEL_YC* image;
     std::ptrdiff_t stride;
     int out_w, out_h;
@@ -33,6 +34,14 @@ struct yc_blocks {
     int rows = 0;
     int whole_columns = 0;  // the row's blocks from column 0 that the capacity leaves whole
 
+    template <typename Load>
+    static void work_out_row(const source_row& row, int columns, int width, Load load) {
+        hqx::work_out_row<yc_blocks>(row, columns, width, load);
+    }
+    static void compare_rows(const source_row& row, const source_row& below, std::uint8_t* flags,
+                             int columns) {
+        hqx::compare_rows(row, below, flags, columns);
+    }
     static __m128i cell_of_lanes(__m128i lanes) { return yc_cell_of_lane_vector(lanes); }
     // The cells of RGB565 values w[0..count) in whole steps of eight, which
     // the rows' lengths leave room for.

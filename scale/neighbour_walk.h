@@ -21,6 +21,7 @@
 #include "frame/sse2.h"
 #include "frame/yc_store.h"
 #include "scale/replicate_row.h"
+#include "scale/yc_cells.h"
 #include "scale/yc_equal.h"
 
 // Neighbourhood A..I, row-major, as cell words.
@@ -35,24 +36,27 @@ struct cell_block {
 };
 
 // The source rows above, at and below one row of the picture.
+template <typename Pixel>
 struct source_rows {
-    const PIXEL_YC* row[3];
+    const Pixel* row[3];
     int w;
 };
 
-inline neighbourhood read_clamped(const source_rows& s, int x) {
+template <typename Cells>
+neighbourhood read_clamped(const source_rows<typename Cells::pixel>& s, int x) {
     const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, s.w - 1)};
     neighbourhood n;
     for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k) n.v[3 * r + k] = yc_bits(s.row[r][cols[k]]);
+        for (int k = 0; k < 3; ++k) n.v[3 * r + k] = Cells::word(s.row[r][cols[k]]);
     return n;
 }
 
-// For 1 <= x <= w - 3, where every word read lies inside its row.
-inline neighbourhood read_wide(const source_rows& s, int x) {
+// For 1 <= x <= w - 3, where no pixel read is its row's last.
+template <typename Cells>
+neighbourhood read_wide(const source_rows<typename Cells::pixel>& s, int x) {
     neighbourhood n;
     for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k) n.v[3 * r + k] = yc_word_at(s.row[r] + x - 1 + k);
+        for (int k = 0; k < 3; ++k) n.v[3 * r + k] = Cells::word_in_row(s.row[r] + x - 1 + k);
     return n;
 }
 
@@ -62,28 +66,29 @@ inline bool guard_identical(const neighbourhood& n) {
 
 // The block's cells that differ from the centre, into rows out[0..rows)
 // from column ox, where the replicated row holds the centre.
-template <int N>
-void patch_block(PIXEL_YC* const* out, int rows, int ox, int out_w, const cell_block<N>& b,
-                 std::uint64_t centre) {
+template <typename Cells, int N>
+void patch_block(typename Cells::pixel* const* out, int rows, int ox, int out_w,
+                 const cell_block<N>& b, std::uint64_t centre) {
     const int cols = std::min(N, out_w - ox);
     for (int r = 0; r < rows; ++r)
         for (int k = 0; k < cols; ++k)
-            if (!identical(b.v[N * r + k], centre)) store_cell(out[r] + ox + k, b.v[N * r + k]);
+            if (!identical(b.v[N * r + k], centre)) Cells::store(out[r] + ox + k, b.v[N * r + k]);
 }
 
 // The output rows of one source row, and how many of them lie inside the
 // capacity; the rows after those repeat the last one inside, so that
 // replicated cells can go to all N rows.
-template <int N>
+template <int N, typename Pixel>
 struct block_rows {
-    PIXEL_YC* out[N];
+    Pixel* out[N];
     int rows, out_w;
 };
 
-template <int N, typename Block>
-void patch_pixel(const source_rows& s, const block_rows<N>& o, int x, Block block) {
-    const neighbourhood n = x >= 1 && x + 2 < s.w ? read_wide(s, x) : read_clamped(s, x);
-    if (!guard_identical(n)) patch_block<N>(o.out, o.rows, N * x, o.out_w, block(n), n.v[4]);
+template <typename Cells, int N, typename Block>
+void patch_pixel(const source_rows<typename Cells::pixel>& s,
+                 const block_rows<N, typename Cells::pixel>& o, int x, Block block) {
+    const neighbourhood n = x >= 1 && x + 2 < s.w ? read_wide<Cells>(s, x) : read_clamped<Cells>(s, x);
+    if (!guard_identical(n)) patch_block<Cells, N>(o.out, o.rows, N * x, o.out_w, block(n), n.v[4]);
 }
 
 // Bit 3k for each pixel k of eight: the first bit of its three in a mask
@@ -187,7 +192,7 @@ struct pixel_group {
     }
 };
 
-inline pixel_group group_at(const source_rows& s, int x, const group_tolerance& t) {
+inline pixel_group group_at(const source_rows<PIXEL_YC>& s, int x, const group_tolerance& t) {
     pixel_group p;
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k) p.at[3 * r + k] = s.row[r] + x - 1 + k;
@@ -207,11 +212,11 @@ constexpr bool replicates_by_group = N == 2;
 // rows from the first pixel's block, when a tolerance lets pairs be equal.
 // The output rows of source row y that lie in the band go to the
 // destination; the block's other rows to the worker's edge rows.
-template <int N>
-block_rows<N> rows_of_block(const frame_job& job, row_band band, PIXEL_YC* edge_rows, int y,
-                            int out_w) {
+template <int N, typename Job, typename Pixel>
+block_rows<N, Pixel> rows_of_block(const Job& job, row_band band, Pixel* edge_rows, int y,
+                                   int out_w) {
     const frame_geometry& g = job.g;
-    block_rows<N> o;
+    block_rows<N, Pixel> o;
     o.rows = std::min(N, g.max_h - N * y);
     o.out_w = out_w;
     for (int r = 0; r < o.rows; ++r) {
@@ -223,13 +228,13 @@ block_rows<N> rows_of_block(const frame_job& job, row_band band, PIXEL_YC* edge_
     return o;
 }
 
-// One source row's blocks into its output rows o: the row replicated, the
-// cells that differ from the centre stored over it. The rows and the
-// tolerance come by value: the stores go through byte pointers, which could
-// alias referenced ones and would have them read again after each.
+// One source row's blocks of host cells into its output rows o, eight
+// pixels at a time where a group fits. The rows and the tolerance come by
+// value: the stores go through byte pointers, which could alias referenced
+// ones and would have them read again after each.
 template <int N, typename Block, typename Group>
-void walk_source_row(const source_rows s, const block_rows<N> o, const group_tolerance t,
-                     Block block, Group group) {
+void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL_YC> o,
+                        const group_tolerance t, Block block, Group group) {
     const int out_w = o.out_w;
     // Source columns with at least one output column.
     const int x_end = (out_w + N - 1) / N;
@@ -254,7 +259,7 @@ void walk_source_row(const source_rows s, const block_rows<N> o, const group_tol
     int x = 0;
     if (x < x_end) {
         replicate_to(8);
-        patch_pixel(s, o, x++, block);
+        patch_pixel<yc_cells>(s, o, x++, block);
     }
     // A group's neighbours and output rows, from pixel `from`.
     pixel_group p{};
@@ -300,12 +305,31 @@ void walk_source_row(const source_rows s, const block_rows<N> o, const group_tol
         patch_group();
         x = last_group + 8;
     }
-    for (; x < x_end; ++x) patch_pixel(s, o, x, block);
+    for (; x < x_end; ++x) patch_pixel<yc_cells>(s, o, x, block);
+}
+
+// One source row's blocks into its output rows o: the row replicated, the
+// cells that differ from the centre stored over it; in groups where the
+// cells have them, else pixel by pixel.
+template <typename Cells, int N, typename Block, typename Group>
+void walk_source_row(const source_rows<typename Cells::pixel>& s,
+                     const block_rows<N, typename Cells::pixel>& o, const group_tolerance& t,
+                     Block block, Group group) {
+    if constexpr (Cells::has_groups) {
+        walk_row_in_groups<N>(s, o, t, block, group);
+    } else {
+        const source_rows<typename Cells::pixel> rows = s;
+        const block_rows<N, typename Cells::pixel> out = o;
+        Cells::template replicate<N>(rows.row[1], out.out, out.rows, rows.w, out.out_w);
+        const int x_end = (out.out_w + N - 1) / N;
+        for (int x = 0; x < x_end; ++x) patch_pixel<Cells>(rows, out, x, block);
+    }
 }
 
 // The rows above, at and below row y of a picture of w by h cells whose
 // rows are `stride` cells apart, clamped to the picture.
-inline source_rows rows_around(const PIXEL_YC* picture, int stride, int w, int h, int y) {
+template <typename Pixel>
+source_rows<Pixel> rows_around(const Pixel* picture, int stride, int w, int h, int y) {
     return {{pixel_at(picture, stride, 0, std::max(y - 1, 0)), pixel_at(picture, stride, 0, y),
              pixel_at(picture, stride, 0, std::min(y + 1, h - 1))},
             w};
@@ -314,17 +338,17 @@ inline source_rows rows_around(const PIXEL_YC* picture, int stride, int w, int h
 // The rows of the band (within the enlarged picture's rows); a block row
 // that the band cuts is walked whole, its rows outside the band going to
 // the edge rows.
-template <int N, typename Block, typename Group>
-void walk_neighbourhoods(const frame_job& job, row_band band, PIXEL_YC* edge_rows,
+template <typename Cells, int N, typename Job, typename Block, typename Group>
+void walk_neighbourhoods(const Job& job, row_band band, typename Cells::pixel* edge_rows,
                          const yc_tolerance& tolerance, Block block, Group group) {
     // Copies: the walk's stores go through byte pointers, which could
     // alias the job's fields and would have them read again after each.
     const frame_geometry g = job.g;
-    const PIXEL_YC* const src = job.src;
+    const typename Cells::pixel* const src = job.src;
     const int out_w = enlarged_extent(N, g.w, g.max_w);
     band.last = std::min(band.last, enlarged_extent(N, g.h, g.max_h));
     const group_tolerance t = group_tolerance_of(tolerance);
     for (int y = std::max(band.first, 0) / N; N * y < band.last; ++y)
-        walk_source_row<N>(rows_around(src, g.max_w, g.w, g.h, y),
-                           rows_of_block<N>(job, band, edge_rows, y, out_w), t, block, group);
+        walk_source_row<Cells, N>(rows_around(src, g.max_w, g.w, g.h, y),
+                                  rows_of_block<N>(job, band, edge_rows, y, out_w), t, block, group);
 }

@@ -10,15 +10,18 @@
 
 namespace {
 
-// The block of B, D, E, F, H once no guard pair is identical.
-cell_block<2> scale2x_by_lanes(std::uint64_t B, std::uint64_t D,
-                                                 std::uint64_t E, std::uint64_t F,
-                                                 std::uint64_t H, yc_tolerance t) {
-    const yc_cell b = with_lanes(B, t), d = with_lanes(D, t), f = with_lanes(F, t),
-                  h = with_lanes(H, t);
-    if (lanes_equal(b, h) || lanes_equal(d, f)) return {{E, E, E, E}};
-    return {{lanes_equal(b, d) ? B : E, lanes_equal(b, f) ? F : E, lanes_equal(d, h) ? D : E,
-             lanes_equal(h, f) ? H : E}};
+// The block of B, D, E, F, H once no guard pair is identical: the rule,
+// on the cells of any picture.
+template <typename Cells>
+cell_block<2> scale2x_by_lanes(std::uint64_t B, std::uint64_t D, std::uint64_t E,
+                               std::uint64_t F, std::uint64_t H, yc_tolerance t) {
+    const typename Cells::cell b = Cells::cell_of(B, t), d = Cells::cell_of(D, t),
+                               f = Cells::cell_of(F, t), h = Cells::cell_of(H, t);
+    auto equal = [](const typename Cells::cell& p, const typename Cells::cell& q) {
+        return Cells::equal(p, q);
+    };
+    if (equal(b, h) || equal(d, f)) return {{E, E, E, E}};
+    return {{equal(b, d) ? B : E, equal(b, f) ? F : E, equal(d, h) ? D : E, equal(h, f) ? H : E}};
 }
 
 // The block E0..E3 of the cell words B, D, E, F, H; an identical guard
@@ -26,7 +29,7 @@ cell_block<2> scale2x_by_lanes(std::uint64_t B, std::uint64_t D,
 inline cell_block<2> scale2x_cells(std::uint64_t B, std::uint64_t D, std::uint64_t E,
                                    std::uint64_t F, std::uint64_t H, yc_tolerance t) {
     if (identical(B, H) || identical(D, F)) return {{E, E, E, E}};
-    return scale2x_by_lanes(B, D, E, F, H, t);
+    return scale2x_by_lanes<yc_cells>(B, D, E, F, H, t);
 }
 
 // Neighbours as numbered in a pixel group: B 1, D 3, F 5, H 7.
@@ -58,10 +61,11 @@ scale2x_out scale2x_block(const PIXEL_YC& b, const PIXEL_YC& d, const PIXEL_YC& 
 namespace {
 
 // The rule and its groups as the walk takes them.
+template <typename Cells>
 struct scale2x_rule {
     yc_tolerance t;
     cell_block<2> operator()(const neighbourhood& n) const {
-        return scale2x_by_lanes(n.v[1], n.v[3], n.v[4], n.v[5], n.v[7], t);
+        return scale2x_by_lanes<Cells>(n.v[1], n.v[3], n.v[4], n.v[5], n.v[7], t);
     }
 };
 
@@ -71,9 +75,11 @@ struct scale2x_groups {
     }
 };
 
-void scale2x_band(const frame_job& job, row_band band, const worker_memory& memory) {
+template <typename Cells, typename Job, typename Memory>
+void scale2x_band(const Job& job, row_band band, const Memory& memory) {
     const yc_tolerance t = tolerance_of(job.tolerance);
-    walk_neighbourhoods<2>(job, band, memory.edge_rows, t, scale2x_rule{t}, scale2x_groups{});
+    walk_neighbourhoods<Cells, 2>(job, band, memory.edge_rows, t, scale2x_rule<Cells>{t},
+                                  scale2x_groups{});
 }
 
 // Scale4x in one pass: the rows of the first Scale2x (the picture doubled,
@@ -82,24 +88,27 @@ void scale2x_band(const frame_job& job, row_band band, const worker_memory& memo
 // reads them for its output rows of the band.
 constexpr int RING_ROWS = 4;
 
+template <typename Pixel>
 bool scale4x_walk_bytes(const frame_geometry& g, std::size_t* bytes) {
     const frame_geometry middle = enlarged_geometry(g, 2);
     if (middle.w <= 0 || middle.h <= 0) {
         *bytes = 0;
         return true;
     }
-    return image_bytes(middle.w, RING_ROWS, sizeof(PIXEL_YC), bytes);
+    return image_bytes(middle.w, RING_ROWS, sizeof(Pixel), bytes);
 }
 
+template <typename Pixel>
 struct middle_ring {
-    PIXEL_YC* rows;
+    Pixel* rows;
     int w;
-    PIXEL_YC* row(int y) const { return pixel_at(rows, w, 0, y % RING_ROWS); }
+    Pixel* row(int y) const { return pixel_at(rows, w, 0, y % RING_ROWS); }
 };
 
 // The first Scale2x's rows of source row y, into the ring.
-block_rows<2> ring_rows_of(const middle_ring& ring, const frame_geometry& g, int y) {
-    block_rows<2> o;
+template <typename Pixel>
+block_rows<2, Pixel> ring_rows_of(const middle_ring<Pixel>& ring, const frame_geometry& g, int y) {
+    block_rows<2, Pixel> o;
     o.rows = std::min(2, g.max_h - 2 * y);
     o.out_w = ring.w;
     o.out[0] = ring.row(2 * y);
@@ -107,15 +116,17 @@ block_rows<2> ring_rows_of(const middle_ring& ring, const frame_geometry& g, int
     return o;
 }
 
-void scale4x_band(const frame_job& job, row_band band, const worker_memory& memory) {
+template <typename Cells, typename Job, typename Memory>
+void scale4x_band(const Job& job, row_band band, const Memory& memory) {
+    using pixel = typename Cells::pixel;
     const frame_geometry g = job.g;
     const frame_geometry middle = enlarged_geometry(g, 2);
     band = {std::max(band.first, 0), std::min(band.last, enlarged_extent(2, middle.h, middle.max_h))};
     if (middle.w <= 0 || band.first >= band.last) return;
     const yc_tolerance t = tolerance_of(job.tolerance);
     const group_tolerance rt = group_tolerance_of(t);
-    const middle_ring ring = {static_cast<PIXEL_YC*>(memory.walk), middle.w};
-    const frame_job second = {nullptr, job.dst, middle, job.tolerance};
+    const middle_ring<pixel> ring = {static_cast<pixel*>(memory.walk), middle.w};
+    const Job second = {nullptr, job.dst, middle, job.tolerance};
     const int out_w = enlarged_extent(2, middle.w, middle.max_w);
     const int first_row = band.first / 2;
     // The next source row of the first Scale2x to make: the one of the row
@@ -124,16 +135,17 @@ void scale4x_band(const frame_job& job, row_band band, const worker_memory& memo
     for (int y = first_row; 2 * y < band.last; ++y) {
         const int below = std::min(y + 1, middle.h - 1);
         for (; 2 * next <= below; ++next)
-            walk_source_row<2>(rows_around(job.src, g.max_w, g.w, g.h, next),
-                               ring_rows_of(ring, g, next), rt, scale2x_rule{t}, scale2x_groups{});
-        walk_source_row<2>(source_rows{{ring.row(std::max(y - 1, 0)), ring.row(y), ring.row(below)},
-                                       middle.w},
-                           rows_of_block<2>(second, band, memory.edge_rows, y, out_w), rt,
-                           scale2x_rule{t}, scale2x_groups{});
+            walk_source_row<Cells, 2>(rows_around(job.src, g.max_w, g.w, g.h, next),
+                                      ring_rows_of(ring, g, next), rt, scale2x_rule<Cells>{t},
+                                      scale2x_groups{});
+        walk_source_row<Cells, 2>(
+            source_rows<pixel>{{ring.row(std::max(y - 1, 0)), ring.row(y), ring.row(below)}, middle.w},
+            rows_of_block<2>(second, band, memory.edge_rows, y, out_w), rt, scale2x_rule<Cells>{t},
+            scale2x_groups{});
     }
 }
 
 }  // namespace
 
-const frame_kernel scale2x_kernel = {2, scale2x_band, nullptr};
-const frame_kernel scale4x_kernel = {4, scale4x_band, scale4x_walk_bytes};
+const frame_kernel scale2x_kernel = {2, scale2x_band<yc_cells>, nullptr};
+const frame_kernel scale4x_kernel = {4, scale4x_band<yc_cells>, scale4x_walk_bytes<PIXEL_YC>};

@@ -10,18 +10,20 @@ namespace {
 // The block when the guard holds: every cell the centre.
 cell_block<3> centre_block(std::uint64_t E) { return {{E, E, E, E, E, E, E, E, E}}; }
 
-// The block once no guard pair is identical.
+// The block once no guard pair is identical: the rule, on the cells of
+// any picture.
+template <typename Cells>
 cell_block<3> scale3x_by_lanes(const neighbourhood& n, yc_tolerance t) {
-    yc_cell c[9];
-    for (int k = 0; k < 9; ++k) c[k] = with_lanes(n.v[k], t);
-    const yc_cell &a = c[0], &b = c[1], &cc = c[2], &d = c[3], &e = c[4], &f = c[5], &g = c[6],
-                  &h = c[7], &i = c[8];
+    using cell = typename Cells::cell;
+    cell c[9];
+    for (int k = 0; k < 9; ++k) c[k] = Cells::cell_of(n.v[k], t);
+    const cell &a = c[0], &b = c[1], &cc = c[2], &d = c[3], &e = c[4], &f = c[5], &g = c[6],
+               &h = c[7], &i = c[8];
     const std::uint64_t B = b.bits, D = d.bits, E = e.bits, F = f.bits, H = h.bits;
-    if (lanes_equal(b, h) || lanes_equal(d, f)) return centre_block(E);
-    const bool bd = lanes_equal(b, d), bf = lanes_equal(b, f), dh = lanes_equal(d, h),
-               hf = lanes_equal(h, f);
-    const bool ea = lanes_equal(e, a), ec = lanes_equal(e, cc), eg = lanes_equal(e, g),
-               ei = lanes_equal(e, i);
+    auto equal = [](const cell& p, const cell& q) { return Cells::equal(p, q); };
+    if (equal(b, h) || equal(d, f)) return centre_block(E);
+    const bool bd = equal(b, d), bf = equal(b, f), dh = equal(d, h), hf = equal(h, f);
+    const bool ea = equal(e, a), ec = equal(e, cc), eg = equal(e, g), ei = equal(e, i);
     return {{bd ? D : E, (bd && !ec) || (bf && !ea) ? B : E, bf ? F : E,
              (bd && !eg) || (dh && !ea) ? D : E, E, (bf && !ei) || (hf && !ec) ? F : E,
              dh ? D : E, (dh && !ei) || (hf && !eg) ? H : E, hf ? F : E}};
@@ -30,7 +32,7 @@ cell_block<3> scale3x_by_lanes(const neighbourhood& n, yc_tolerance t) {
 // An identical guard pair gives the centre block without the lane test.
 inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
     if (guard_identical(n)) return centre_block(n.v[4]);
-    return scale3x_by_lanes(n, t);
+    return scale3x_by_lanes<yc_cells>(n, t);
 }
 
 // Neighbours as numbered in a pixel group: A 0, B 1, C 2, D 3, E 4, F 5,
@@ -71,13 +73,15 @@ scale3x_cells scale3x_block(const scale3x_cells& n, const yc_tolerances& toleran
 
 namespace {
 
-void scale3x_band(const frame_job& job, row_band band, const worker_memory& memory) {
+template <typename Cells, typename Job, typename Memory>
+void scale3x_band(const Job& job, row_band band, const Memory& memory) {
     const yc_tolerance t = tolerance_of(job.tolerance);
-    walk_neighbourhoods<3>(
-        job, band, memory.edge_rows, t, [t](const neighbourhood& n) { return scale3x_by_lanes(n, t); },
+    walk_neighbourhoods<Cells, 3>(
+        job, band, memory.edge_rows, t,
+        [t](const neighbourhood& n) { return scale3x_by_lanes<Cells>(n, t); },
         [](const pixel_group& p, PIXEL_YC* const* out, int rows) { scale3x_group(p, out, rows); });
 }
 
 }  // namespace
 
-const frame_kernel scale3x_kernel = {3, scale3x_band, nullptr};
+const frame_kernel scale3x_kernel = {3, scale3x_band<yc_cells>, nullptr};

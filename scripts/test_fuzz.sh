@@ -3,6 +3,7 @@
 # committed seed corpus: the frame callback (60 s), the tool's PNG reader
 # and its YUV4MPEG2 reader (35 s each). A broken contract or a sanitizer
 # report fails the step; the input that caused it is left in build/fuzz/.
+# It ends on one line with each target's executions and coverage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null; then
@@ -35,10 +36,15 @@ run_fuzzer() {
     return 1
   fi
   echo "fuzz $name: ${runs} executions in ${seconds} s, ${coverage}, no fault"
+  summaries+=("$name ${runs} executions, ${coverage}")
 }
+summaries=()
 
 # Frames: inputs up to 1024 bytes (160 distinct pixels) from the start,
 # more kinds of neighbourhoods per run than growing the length slowly.
 run_fuzzer frame fuzz/corpus "$frame_seconds" -max_len=1024 -len_control=0
 run_fuzzer png fuzz/png_corpus "$parser_seconds" -max_len=4096
 run_fuzzer y4m fuzz/y4m_corpus "$parser_seconds" -max_len=4096
+# One line for the three, the last, which ./test.sh shows for the step.
+summary=$(printf '%s; ' "${summaries[@]}")
+echo "fuzz: ${summary%; }; no fault"

@@ -64,10 +64,31 @@ frame_capacity parse_capacity(const std::string& text) {
 rgb8 parse_background(const std::string& text) {
     rgb8 colour{};
     if (!parse_colour(text, &colour))
-        bad_argument("--background wants #RRGGBB or a colour name such as white, not '" + text +
-                     "'");
+        bad_argument("--background wants #rrggbb, #rgb or a CSS colour name such as white, "
+                     "lime or orange (dotmag --list-colours lists them), not '" +
+                     text + "'");
     return colour;
 }
+
+// The forms of the command an option belongs to.
+enum option_scope : unsigned {
+    SINGLE_PICTURE = 1,  // dotmag IN OUT
+    MANY_PICTURES = 2,   // dotmag IN... -o DIR
+    VIDEO = 4,
+    PICTURES = SINGLE_PICTURE | MANY_PICTURES,
+};
+
+struct scoped_option {
+    std::string name;
+    unsigned scope;
+};
+
+struct parse_state {
+    tool_arguments parsed;
+    std::vector<std::string> files;
+    std::vector<scoped_option> scoped;  // options not for every command, as given
+    bool output_folder_given = false;
+};
 
 // The value of an option written "--name=value" or "--name value"; the
 // latter takes the next argument.
@@ -79,8 +100,18 @@ std::string option_value(const std::string& argument, const std::vector<std::str
     return args[(*next)++];
 }
 
-void apply_option(tool_arguments& parsed, const std::string& argument,
+// Takes a flag, which has no value; false when the argument is not it.
+bool take_flag(parse_state& state, const std::string& argument, const char* flag, unsigned scope,
+               bool* value) {
+    if (argument != flag) return false;
+    state.scoped.push_back({flag, scope});
+    *value = true;
+    return true;
+}
+
+void apply_option(parse_state& state, const std::string& argument,
                   const std::vector<std::string>& args, std::size_t* next) {
+    tool_arguments& parsed = state.parsed;
     const std::string option = argument.substr(0, argument.find('='));
     auto value = [&] { return option_value(argument, args, next); };
 
@@ -96,26 +127,59 @@ void apply_option(tool_arguments& parsed, const std::string& argument,
         parsed.capacity = parse_capacity(value());
     } else if (option == "--threads") {
         parsed.threads = parse_threads(value());
-    } else if (argument == "--quiet" && parsed.command == tool_command::video) {
-        parsed.quiet = true;
-    } else if (option == "--background" && parsed.command == tool_command::image) {
+        parsed.threads_given = true;
+    } else if (option == "--background") {
+        state.scoped.push_back({option, PICTURES});
         parsed.background = parse_background(value());
-    } else if (argument == "--verbose" && parsed.command == tool_command::image) {
-        parsed.verbose = true;
-    } else {
+    } else if (option == "-o" || option == "--output") {
+        state.scoped.push_back({option, MANY_PICTURES});
+        parsed.output_folder = value();
+        state.output_folder_given = true;
+    } else if (!take_flag(state, argument, "--quiet", VIDEO | MANY_PICTURES, &parsed.quiet) &&
+               !take_flag(state, argument, "--verbose", PICTURES, &parsed.verbose) &&
+               !take_flag(state, argument, "--recursive", MANY_PICTURES, &parsed.recursive) &&
+               !take_flag(state, argument, "--overwrite", MANY_PICTURES, &parsed.overwrite)) {
         bad_argument("unknown option '" + argument + "'");
     }
 }
 
-void take_files(tool_arguments& parsed, const std::vector<std::string>& files) {
+unsigned form_of(const parse_state& state) {
+    if (state.parsed.command == tool_command::video) return VIDEO;
+    return state.output_folder_given ? MANY_PICTURES : SINGLE_PICTURE;
+}
+
+// Where the option belongs, for the message that it is given elsewhere.
+std::string scope_text(unsigned scope) {
+    if (scope == PICTURES) return "pictures only, not for dotmag video";
+    if (scope == MANY_PICTURES) return "many pictures into a folder (-o DIR) only";
+    return "dotmag video and for many pictures into a folder (-o DIR) only";
+}
+
+void check_scopes(const parse_state& state) {
+    const unsigned form = form_of(state);
+    for (const scoped_option& option : state.scoped)
+        if ((option.scope & form) == 0)
+            bad_argument(option.name + " is for " + scope_text(option.scope));
+}
+
+void take_files(parse_state& state) {
+    tool_arguments& parsed = state.parsed;
+    const std::vector<std::string>& files = state.files;
     if (parsed.command == tool_command::video) {
         if (files.size() > 2) bad_argument("too many files");
         parsed.input = files.size() > 0 ? files[0] : "-";
         parsed.output = files.size() > 1 ? files[1] : "-";
         return;
     }
+    if (state.output_folder_given) {
+        if (files.empty()) bad_argument("-o wants the PNG files or folders to enlarge before it");
+        parsed.command = tool_command::pictures;
+        parsed.inputs = files;
+        return;
+    }
     if (files.size() != 2)
-        bad_argument("wants an input and an output PNG file (- for standard input or output)");
+        bad_argument("wants an input and an output PNG file (- for standard input or output), "
+                     "or files and folders and -o DIR");
     parsed.input = files[0];
     parsed.output = files[1];
 }
@@ -124,34 +188,35 @@ void take_files(tool_arguments& parsed, const std::vector<std::string>& files) {
 
 tool_arguments parse_arguments(int argc, const char* const* argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    tool_arguments parsed;
+    parse_state state;
+    tool_arguments& parsed = state.parsed;
     parsed.settings = default_enlarge_settings();
     std::size_t next = 0;
     if (!args.empty() && args[0] == "video") {
         parsed.command = tool_command::video;
         next = 1;
     }
-    std::vector<std::string> files;
+    const std::pair<const char*, tool_command> lists[] = {
+        {"--help", tool_command::help},
+        {"-h", tool_command::help},
+        {"--version", tool_command::version},
+        {"--list-modes", tool_command::list_modes},
+        {"--list-colours", tool_command::list_colours},
+    };
     while (next < args.size()) {
         const std::string& argument = args[next++];
-        if (argument == "--help" || argument == "-h") {
-            parsed.command = tool_command::help;
-            return parsed;
-        }
-        if (argument == "--version") {
-            parsed.command = tool_command::version;
-            return parsed;
-        }
-        if (argument == "--list-modes") {
-            parsed.command = tool_command::list_modes;
-            return parsed;
-        }
+        for (const auto& [name, command] : lists)
+            if (argument == name) {
+                parsed.command = command;
+                return parsed;
+            }
         if (argument.size() > 1 && argument[0] == '-')  // "-" alone is a standard stream
-            apply_option(parsed, argument, args, &next);
+            apply_option(state, argument, args, &next);
         else
-            files.push_back(argument);
+            state.files.push_back(argument);
     }
-    take_files(parsed, files);
+    check_scopes(state);
+    take_files(state);
     return parsed;
 }
 
@@ -172,10 +237,12 @@ std::string mode_list() {
 std::string usage_text() {
     std::string text =
         "usage: dotmag [OPTIONS] IN.png|- OUT.png|-\n"
+        "       dotmag [OPTIONS] IN.png|FOLDER... -o DIR\n"
         "       dotmag video [OPTIONS] [--quiet] [IN.y4m|-] [OUT.y4m|-]\n"
-        "       dotmag --version | --list-modes\n"
-        "Enlarges a PNG picture, or every frame of a YUV4MPEG2 stream, with the\n"
-        "dotmag filter. - is standard input or output.\n"
+        "       dotmag --version | --list-modes | --list-colours\n"
+        "Enlarges a PNG picture, PNG pictures and folders of them into the folder\n"
+        "DIR, or every frame of a YUV4MPEG2 stream, with the dotmag filter.\n"
+        "- is standard input or output.\n"
         "  --mode NAME|1-";
     text += std::to_string(modes().size());
     text += "  ";
@@ -192,14 +259,21 @@ std::string usage_text() {
            std::to_string(MAX_CAPACITY_PIXELS) +
            " pixels,\n"
            "                   so a picture enlarged beyond that is refused\n"
-           "  --threads N      threads: the host's workers and, for video, reading and\n"
-           "                   writing beside them; 1..256, 1 = all on one (default:\n"
-           "                   by the picture's size, at most 6 and the cores)\n"
-           "  --background C   pictures: lay transparency over the colour C (#RRGGBB or\n"
-           "                   a name such as white) and write RGB\n"
+           "  --threads N      threads: the host's workers (many pictures: the worker\n"
+           "                   processes), and for video reading and writing beside\n"
+           "                   them; 1..256, 1 = all on one (default: the cores;\n"
+           "                   video: by the frame's size, at most 6)\n"
+           "  --background C   pictures: lay transparency over the colour C (#rrggbb,\n"
+           "                   #rgb or a CSS name such as white) and write RGB\n"
            "  --verbose        pictures: the frame time on standard error\n"
-           "  --quiet          video: no progress line\n"
-           "  --list-modes     the modes, one a line: number, name, factor\n";
+           "  -o DIR           many pictures: the folder to write them to, under\n"
+           "                   their own names\n"
+           "  --recursive      many pictures: the folders' sub-folders too, each\n"
+           "                   written to the same sub-folder under DIR\n"
+           "  --overwrite      many pictures: replace outputs that exist\n"
+           "  --quiet          video and many pictures: no progress line\n"
+           "  --list-modes     the modes, one a line: number, name, factor\n"
+           "  --list-colours   the colour names, one a line: name, #rrggbb\n";
 }
 
 std::string mode_lines() {

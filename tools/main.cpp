@@ -7,6 +7,8 @@
 
 #include "host/module.h"
 #include "tools/arguments.h"
+#include "tools/batch_command.h"
+#include "tools/colour_name.h"
 #include "tools/image_command.h"
 #include "tools/tool_error.h"
 #include "tools/video_command.h"
@@ -23,11 +25,17 @@ void run(const tool_arguments& arguments) {
     case tool_command::list_modes:
         std::fputs(mode_lines().c_str(), stdout);
         return;
+    case tool_command::list_colours:
+        std::fputs(colour_lines().c_str(), stdout);
+        return;
     case tool_command::version:
         std::puts("dotmag " DOTMAG_VERSION);
         return;
     case tool_command::image:
         run_image_command(arguments);
+        return;
+    case tool_command::pictures:
+        run_pictures_command(arguments);
         return;
     case tool_command::video:
         run_video_command(arguments);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -295,16 +294,15 @@ void run_in_flight(video_stream& s, module_session& session, frame_writer& write
 
 void run_video_command(const tool_arguments& arguments) {
     refuse_terminal(arguments.output, "video", "dotmag video IN.y4m > OUT.y4m");
-    // A file-size limit then fails the write, which is reported, rather than ending the tool.
-    std::signal(SIGXFSZ, SIG_IGN);
+    refuse_terminal_input(arguments.input, "dotmag video < IN.y4m > OUT.y4m");
     frame_writer writer{video_output(arguments.output), {}, {}, {}};
     video_stream stream = open_stream(arguments, writer.output);
     writer.header = format_y4m_header(stream.header, stream.enlarged.width, stream.enlarged.height);
     // Frames in flight unless one thread is asked for: the reader and the
     // writer then take a core each beside the module's workers.
-    const bool in_turn = arguments.threads == 1 || (arguments.threads == 0 && machine_cores() == 1);
+    const bool in_turn = arguments.threads_given ? arguments.threads == 1 : machine_cores() == 1;
     const int workers =
-        arguments.threads > 0
+        arguments.threads_given
             ? arguments.threads
             : default_workers(machine_cores(), in_turn ? 0 : FLIGHT_THREADS,
                               stream.header.format.width, stream.header.format.height);

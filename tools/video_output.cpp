@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/output_file.h"
 #include "tools/tool_error.h"
 
 namespace {
@@ -16,55 +17,78 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A new file is removed, by a failure or a signal, until a whole block
+// is in it.
+std::string new_file_path(const video_output& output) {
+    return output.existed || output.path == "-" ? "" : followed_links(output.path);
+}
+
 void open_output(video_output& output) {
     if (output.path == "-") {
         output.fd = STDOUT_FILENO;
         output.existed = true;
-        // A file opened for appending is written at its end.
-        const bool appending = (::fcntl(output.fd, F_GETFL) & O_APPEND) != 0;
-        output.start = std::max<off_t>(::lseek(output.fd, 0, appending ? SEEK_END : SEEK_CUR), 0);
-        return;
+        const std::int64_t start = regular_standard_output_start();
+        output.regular = start >= 0;
+        output.start = std::max<std::int64_t>(start, 0);
+    } else {
+        struct stat before {};
+        output.existed = ::stat(output.path.c_str(), &before) == 0;
+        output.fd = ::open(output.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (output.fd < 0)
+            throw tool_error(output.path + ": cannot create (" + std::strerror(errno) + ")");
+        struct stat opened {};
+        output.regular = ::fstat(output.fd, &opened) == 0 && S_ISREG(opened.st_mode);
     }
-    struct stat before {};
-    output.existed = ::stat(output.path.c_str(), &before) == 0;
-    output.fd = ::open(output.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (output.fd < 0)
-        throw tool_error(output.path + ": cannot create (" + std::strerror(errno) + ")");
+    if (!output.regular) return;
+    signal_section section(output.cleanup);
+    cut_back_on_signal(section, output.fd, output.start);
+    remove_on_signal(section, new_file_path(output));
 }
 
-// False with errno set when the block did not go out whole.
-bool write_all(int fd, const unsigned char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = EIO;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
+// Writes the block; false with errno set when it did not go out whole.
+// Into a regular file within a section, so that a signal cuts back to the
+// whole frames and never meets a frame half-written.
+bool write_frame_bytes(video_output& output, const unsigned char* prefix, std::size_t prefix_size,
+                       const unsigned char* planes, std::size_t planes_size) {
+    if (!output.regular)
+        return write_whole(output.fd, prefix, prefix_size) &&
+               write_whole(output.fd, planes, planes_size);
+    signal_section section(output.cleanup);
+    if (!write_whole(output.fd, prefix, prefix_size) || !write_whole(output.fd, planes, planes_size))
+        return false;
+    cut_back_on_signal(section, output.fd,
+                       output.start + output.whole +
+                           static_cast<std::int64_t>(prefix_size + planes_size));
+    remove_on_signal(section, "");
     return true;
 }
 
 // What stays of a regular file after a failed block: its whole frames,
 // and no file at all when it was new and nothing whole was written.
 std::string cut_back(video_output& output) {
-    struct stat file {};
-    if (::fstat(output.fd, &file) != 0 || !S_ISREG(file.st_mode)) return "";
-    if (output.whole == 0 && !output.existed && output.path != "-") {
-        ::unlink(output.path.c_str());
+    if (!output.regular) return "";
+    signal_section section(output.cleanup);
+    if (output.whole == 0 && !output.existed) {
+        ::unlink(new_file_path(output).c_str());
+        remove_on_signal(section, "");
         return "; no output file is left";
     }
-    if (::ftruncate(output.fd, output.start + output.whole) != 0)
+    const off_t length = static_cast<off_t>(output.start + output.whole);
+    if (::ftruncate(output.fd, length) != 0)
         return std::string("; cutting back to the whole frames failed (") + std::strerror(errno) +
                ")";
+    ::lseek(output.fd, length, SEEK_SET);
     return "; the output keeps the " + std::to_string(output.frames) + " whole frames before it";
 }
 
 }  // namespace
 
 video_output::~video_output() {
+    {
+        signal_section section(cleanup);
+        cut_back_on_signal(section, -1, 0);
+        remove_on_signal(section, "");
+    }
     if (fd >= 0 && path != "-") ::close(fd);
 }
 
@@ -86,7 +110,7 @@ void refuse_input_as_output(std::FILE* input, const std::string& input_name,
 void write_block(video_output& output, long number, const unsigned char* prefix,
                  std::size_t prefix_size, const unsigned char* planes, std::size_t planes_size) {
     if (output.fd < 0) open_output(output);
-    if (write_all(output.fd, prefix, prefix_size) && write_all(output.fd, planes, planes_size)) {
+    if (write_frame_bytes(output, prefix, prefix_size, planes, planes_size)) {
         output.whole += static_cast<std::int64_t>(prefix_size + planes_size);
         output.frames += number > 0;
         return;

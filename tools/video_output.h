@@ -1,13 +1,16 @@
 // Where the video command writes: a file, created only once there is
 // something to write, or standard output. Each frame goes out in one go,
-// its FRAME line and planes; when one fails, a regular file is cut back to
-// the whole frames before it, so that what stays is a valid stream.
+// its FRAME line and planes; when one fails, or a signal ends the process,
+// a regular file is cut back to the whole frames before it, so that what
+// stays is a valid stream.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+#include "tools/ending_signals.h"
 
 struct video_output {
     std::string path;          // "-" for standard output
@@ -16,11 +19,13 @@ struct video_output {
     std::int64_t start = 0;    // where the stream starts in the file
     std::int64_t whole = 0;    // bytes written, every frame whole
     long frames = 0;           // whole frames written
+    bool regular = false;      // a regular file: cut back on failure and by a signal
+    signal_cleanup cleanup;
 
     explicit video_output(std::string output_path) : path(std::move(output_path)) {}
     video_output(const video_output&) = delete;
     video_output& operator=(const video_output&) = delete;
-    ~video_output();  // closes the file
+    ~video_output();  // closes the file; a signal no longer cuts it back
 };
 
 // "standard output" or the path.

@@ -39,6 +39,7 @@ TEST_F(image_command, every_mode_writes_the_enlarged_size_and_shows_the_time_whe
         ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
         EXPECT_EQ(r.out, "") << mode;
         EXPECT_TRUE(r.err.rfind("dotmag time:", 0) == 0 && count_lines(r.err) == 1) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - 4), " ms\n") << r.err;
         const rgb_image out = read_png(path("out.png"));
         EXPECT_EQ(out.width, n * picture.width) << mode;
         EXPECT_EQ(out.height, n * picture.height) << mode;
@@ -142,26 +143,48 @@ TEST_F(image_command, bad_input_fails_with_one_line_and_writes_nothing) {
         {{"--threads=-2", path("in.png"), path("out.png")}, "--threads wants a whole number"},
         {{"--threads", "257", path("in.png"), path("out.png")}, "--threads wants a whole number"},
         {{"--threads", "two", path("in.png"), path("out.png")}, "--threads wants a whole number"},
-        {{"--quiet", path("in.png"), path("out.png")}, "unknown option '--quiet'"},
+        {{"--quiet", path("in.png"), path("out.png")},
+         "--quiet is for dotmag video and for many pictures into a folder (-o DIR) only"},
+        {{"--recursive", path("in.png"), path("out.png")},
+         "--recursive is for many pictures into a folder (-o DIR) only"},
+        {{"--frobnicate", path("in.png"), path("out.png")}, "unknown option '--frobnicate'"},
         {{path("in.png")}, "wants an input and an output PNG file"},
         {{"--background", "#12345", path("in.png"), path("out.png")},
-         "--background wants #RRGGBB or a colour name such as white, not '#12345'"},
+         "--background wants #rrggbb, #rgb or a CSS colour name such as white, lime or orange "
+         "(dotmag --list-colours lists them), not '#12345'"},
         {{"--background", "mauve", path("in.png"), path("out.png")}, "--background wants"},
-        {{"video", "--background", "white"}, "unknown option '--background'"},
-        {{"video", "--verbose"}, "unknown option '--verbose'"},
+        {{"--background", "#ff00fg", path("in.png"), path("out.png")}, "--background wants"},
+        {{"--background", "#+ff", path("in.png"), path("out.png")}, "--background wants"},
+        {{"video", "--background", "white"},
+         "--background is for pictures only, not for dotmag video"},
+        {{"video", "--verbose"}, "--verbose is for pictures only, not for dotmag video"},
+        {{"video", "-o", "folder"}, "-o is for many pictures into a folder (-o DIR) only"},
         {{path("in.png"), path("no/such/folder/out.png")}, "out.png: cannot create a file there"},
         {{"--mode"}, "--mode wants a value"},
     };
     const std::vector<std::string> before = files();
     for (const row& r : rows) {
-        const tool_run result = run(r.arguments);
-        EXPECT_EQ(result.status, 2) << r.message;
-        EXPECT_EQ(count_lines(result.err), 1) << result.err;
-        EXPECT_EQ(result.err.rfind("dotmag: ", 0), 0u) << result.err;
-        EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
-        EXPECT_EQ(result.out, "");
+        expect_one_line_failure(run(r.arguments), r.message);
         EXPECT_EQ(files(), before) << r.message;  // no output, no temporary file left
     }
+}
+
+// With a terminal on standard input (script(1) gives the tool one) both
+// commands stop at once with a hint rather than wait for input.
+TEST_F(image_command, a_terminal_on_standard_input_gives_a_hint) {
+    const std::pair<std::vector<std::string>, const char*> rows[] = {
+        {{"-", path("out.png")}, "dotmag - OUT.png < IN.png"},
+        {{"video", "-", path("out.y4m")}, "dotmag video < IN.y4m > OUT.y4m"},
+    };
+    for (const auto& [arguments, example] : rows) {
+        const tool_run r = run_shell("timeout 60 script -qefc " +
+                                     shell_quoted(tool_command_line(arguments)) + " /dev/null");
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_EQ(r.out, std::string("dotmag: standard input is a terminal; give an input file or "
+                                     "redirect one into it: ") +
+                             example + "\r\n");
+    }
+    EXPECT_EQ(files(), std::vector<std::string>{"in.png"});
 }
 
 }  // namespace

@@ -61,14 +61,113 @@ TEST_F(output_files, devices_are_written_in_place) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
-TEST_F(output_files, a_link_to_a_file_is_followed_and_kept) {
+// A link is followed, to a file that is not there yet too, as the shell's
+// `>` follows it: the link stays and its target gets the output.
+TEST_F(output_files, links_are_followed_and_kept_dangling_ones_too) {
     write_file(path("target.png"), "old");
-    ASSERT_EQ(symlink("target.png", path("link.png").c_str()), 0);
-    ASSERT_EQ(run({path("in.png"), path("link.png")}).status, 0);
+    write_file(path("in.y4m"), "YUV4MPEG2 W2 H2 C444\nFRAME\n" + std::string(12, '\x80'));
+    const std::vector<std::string> commands[] = {
+        {path("in.png"), path("link")},
+        {"video", path("in.y4m"), path("link")},
+    };
+    for (const char* target : {"target.png", "new"})
+        for (const std::vector<std::string>& command : commands) {
+            std::remove(path("new").c_str());
+            std::remove(path("link").c_str());
+            ASSERT_EQ(symlink(target, path("link").c_str()), 0);
+            const tool_run r = run(command);
+            EXPECT_EQ(r.status, 0) << target << ": " << r.err;
+            struct stat st {};
+            ASSERT_EQ(lstat(path("link").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << target << " " << command[0];
+            EXPECT_EQ(read_file(path(target)), read_file(path("link"))) << target;
+            EXPECT_GT(read_file(path(target)).size(), 12u) << target << " " << command[0];
+            EXPECT_FALSE(hidden_file_left());
+        }
+}
+
+// A replaced file keeps its mode, and as root its owner; one with several
+// hard links is written over, so that every link shows the new picture.
+TEST_F(output_files, a_replaced_file_keeps_its_mode_owner_and_links) {
+    write_file(path("private.png"), "old");
+    ASSERT_EQ(chmod(path("private.png").c_str(), 0600), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(path("private.png").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(run({path("in.png"), path("private.png")}).status, 0);
     struct stat st {};
-    ASSERT_EQ(lstat(path("link.png").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(read_png(path("target.png")).width, 14);
+    ASSERT_EQ(stat(path("private.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_TRUE(st.st_uid == 65534 && st.st_gid == 65534) << st.st_uid << ":" << st.st_gid;
+    }
+    EXPECT_EQ(read_png(path("private.png")).width, 14);
+
+    write_file(path("linked.png"), std::string(5000, 'x'));  // longer than the picture
+    ASSERT_EQ(link(path("linked.png").c_str(), path("other.png").c_str()), 0);
+    ASSERT_EQ(run({path("in.png"), path("linked.png")}).status, 0);
+    struct stat linked {}, other {};
+    ASSERT_EQ(stat(path("linked.png").c_str(), &linked), 0);
+    ASSERT_EQ(stat(path("other.png").c_str(), &other), 0);
+    EXPECT_EQ(linked.st_ino, other.st_ino);
+    EXPECT_EQ(linked.st_nlink, 2u);
+    ASSERT_EQ(run({path("in.png"), path("fresh.png")}).status, 0);
+    EXPECT_EQ(read_file(path("other.png")), read_file(path("fresh.png")));
+    EXPECT_FALSE(hidden_file_left());
+}
+
+// The tool as nobody, in a folder of root's: what the shell's `>` lets a
+// user write, the tool writes, and what `>` refuses, it refuses.
+TEST_F(output_files, an_ordinary_user_writes_what_the_shell_would_write) {
+    const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    if (geteuid() != 0 || run_shell(as_nobody + tool_command_line({"--version"})).status != 0)
+        GTEST_SKIP() << "runs the tool as nobody, which needs root, setpriv and a tool nobody may run";
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    write_file(path("in.y4m"), "YUV4MPEG2 W2 H2 C444\nFRAME\n" + std::string(12, '\x80'));
+    ASSERT_EQ(mkdir(path("locked").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(path("shared").c_str(), 01777), 0);
+    ASSERT_EQ(chmod(path("shared").c_str(), 01777), 0);  // sticky: not nobody's to replace
+    for (const char* name : {"read-only.png", "locked/open.png", "shared/open.png"})
+        write_file(path(name), "old");
+    ASSERT_EQ(chown(path("read-only.png").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path("read-only.png").c_str(), 0444), 0);
+    ASSERT_EQ(chown(path("locked/open.png").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(path("shared/open.png").c_str(), 0666), 0);
+    struct row {
+        std::vector<std::string> arguments;
+        const char* file;
+        std::string message;  // "" for success
+    };
+    const row rows[] = {
+        {{path("in.png"), path("read-only.png")}, "read-only.png",
+         path("read-only.png") + ": cannot write (Permission denied)"},
+        {{"video", path("in.y4m"), path("read-only.png")}, "read-only.png",
+         path("read-only.png") + ": cannot create (Permission denied)"},
+        {{path("in.png"), path("locked/new.png")}, "locked/new.png",
+         path("locked/new.png") + ": cannot create a file there (Permission denied)"},
+        {{path("in.png"), path("locked/open.png")}, "locked/open.png", ""},
+        {{path("in.png"), path("shared/open.png")}, "shared/open.png", ""},
+    };
+    ASSERT_EQ(run({path("in.png"), path("expected.png")}).status, 0);
+    for (const row& r : rows) {
+        const tool_run result = run_shell(as_nobody + tool_command_line(r.arguments));
+        if (r.message.empty()) {
+            EXPECT_EQ(result.status, 0) << r.file << ": " << result.err;
+            EXPECT_EQ(read_file(path(r.file)), read_file(path("expected.png"))) << r.file;
+        } else {
+            EXPECT_EQ(result.status, 2) << r.file;
+            EXPECT_EQ(result.err, "dotmag: " + r.message + "\n");
+            EXPECT_EQ(read_file(path(r.file)), file_exists(path(r.file)) ? "old" : "") << r.file;
+        }
+    }
+    EXPECT_FALSE(hidden_file_left());
+    // Root may write a file of mode 444, as with `>`; it keeps its mode.
+    ASSERT_EQ(run({path("in.png"), path("read-only.png")}).status, 0);
+    struct stat st {};
+    ASSERT_EQ(stat(path("read-only.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(read_file(path("read-only.png")), read_file(path("expected.png")));
 }
 
 TEST_F(output_files, names_up_to_the_folder_limit_work) {
@@ -154,33 +253,125 @@ TEST_F(output_files, hostile_inputs_are_refused_without_growing) {
     EXPECT_FALSE(hidden_file_left());
 }
 
+// Every signal that ends the tool by default, but the program's own faults.
+std::vector<int> ending_signals() {
+    return {SIGHUP, SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+            SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX};
+}
+
+// Starts the tool with standard input from `input`, the ending signals as
+// the system sets them and no core dump.
+pid_t start_tool(const std::vector<std::string>& arguments, int input) {
+    std::vector<const char*> argv = {DOTMAG_TOOL};
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    const std::vector<int> signals = ending_signals();
+    const pid_t child = fork();
+    if (child != 0) return child;
+    dup2(input, STDIN_FILENO);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int s : signals) signal(s, SIG_DFL);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    execv(DOTMAG_TOOL, const_cast<char* const*>(argv.data()));
+    _exit(127);
+}
+
+// Waits until `ready` holds, then sends the signal; the tool's wait status.
+template <typename Condition>
+int signal_when(pid_t child, int signal_number, Condition ready) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ready() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    kill(child, signal_number);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
 // The tool waits on standard input, a pipe left open, with its output's
 // temporary file already made.
-TEST_F(output_files, a_signal_during_a_picture_write_removes_the_temporary_file) {
-    for (const int signal_number : {SIGTERM, SIGINT}) {
+TEST_F(output_files, an_ending_signal_during_a_picture_write_removes_the_temporary_file) {
+    for (const int signal_number : ending_signals()) {
         int input[2];
         ASSERT_EQ(pipe(input), 0);
-        const pid_t child = fork();
+        const pid_t child = start_tool({"-", path("out.png")}, input[0]);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            dup2(input[0], STDIN_FILENO);
-            close(input[1]);
-            execl(DOTMAG_TOOL, DOTMAG_TOOL, "-", path("out.png").c_str(), nullptr);
-            _exit(127);
-        }
         close(input[0]);
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!hidden_file_left() && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_TRUE(hidden_file_left()) << "no temporary file appeared";
-        kill(child, signal_number);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = signal_when(child, signal_number, [&] { return hidden_file_left(); });
         close(input[1]);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+            << signal_number << ": " << status;
         EXPECT_FALSE(hidden_file_left()) << signal_number;
         EXPECT_FALSE(file_exists(path("out.png")));
     }
+}
+
+long file_size(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// Frames of 12 MiB out, so that the signal is likely to come while one is
+// being written; what stays is a stream of whole frames, or no file.
+TEST_F(output_files, an_ending_signal_cuts_a_video_back_to_its_whole_frames) {
+    std::string stream = "YUV4MPEG2 W512 H512 C444\n";
+    for (int i = 0; i < 4; ++i) stream += "FRAME\n" + std::string(512 * 512 * 3, static_cast<char>(40 * i));
+    write_file(path("in.y4m"), stream);
+    const long header = static_cast<long>(std::string("YUV4MPEG2 W2048 H2048 C444\n").size());
+    const long frame = 6 + 2048L * 2048 * 3;
+    const int input = open("/dev/null", O_RDONLY);
+    int caught_running = 0;
+    const std::vector<int> signals = ending_signals();
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        std::remove(path("out.y4m").c_str());
+        const pid_t child = start_tool({"video", "--mode", "4x", "--threads", i % 2 ? "1" : "3",
+                                        path("in.y4m"), path("out.y4m")},
+                                       input);
+        ASSERT_GE(child, 0);
+        const int status =
+            signal_when(child, signals[i], [&] { return file_size(path("out.y4m")) > 0; });
+        const long size = file_size(path("out.y4m"));
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) continue;  // done before the signal
+        ++caught_running;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signals[i]) << signals[i];
+        EXPECT_TRUE(size == -1 || (size > header && (size - header) % frame == 0))
+            << signals[i] << ": " << size << " bytes, " << static_cast<double>(size - header) / frame
+            << " frames";
+    }
+    close(input);
+    EXPECT_GT(caught_running, 0);
+}
+
+// A file-size limit fails the write with one line; no file is left, a
+// regular standard output is cut back to where the picture started, and a
+// file written over in place (it has two links) is left as it was.
+TEST_F(output_files, a_file_size_limit_fails_with_one_line_and_keeps_what_was_there) {
+    save_png(path("noisy.png"), random_picture(200, 200, 9));  // 4x: 1.9 MB of noise
+    write_file(path("kept.png"), "kept");
+    write_file(path("linked.png"), "linked");
+    ASSERT_EQ(link(path("linked.png").c_str(), path("other.png").c_str()), 0);
+    struct row {
+        std::string output, redirection, name;
+    };
+    const row rows[] = {
+        {path("out.png"), "", path("out.png")},
+        {"-", ">>" + path("kept.png"), "standard output"},
+        {path("linked.png"), "", path("linked.png")},
+    };
+    for (const row& r : rows) {
+        const tool_run result =
+            run_after("ulimit -f 100;", {"--mode", "4x", path("noisy.png"), r.output}, "",
+                      r.redirection);
+        EXPECT_EQ(result.status, 2) << r.name;
+        EXPECT_EQ(result.err, "dotmag: " + r.name + ": cannot write (File too large)\n");
+    }
+    EXPECT_FALSE(file_exists(path("out.png")));
+    EXPECT_EQ(read_file(path("kept.png")), "kept");
+    EXPECT_EQ(read_file(path("other.png")), "linked");
+    EXPECT_FALSE(hidden_file_left());
 }
 
 TEST_F(output_files, version_and_help) {

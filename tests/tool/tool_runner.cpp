@@ -109,6 +109,14 @@ std::vector<std::string> tool_test::files() const {
     return names;
 }
 
+void expect_one_line_failure(const tool_run& result, const std::string& message) {
+    EXPECT_EQ(result.status, 2) << message;
+    EXPECT_EQ(count_lines(result.err), 1) << result.err;
+    EXPECT_EQ(result.err.rfind("dotmag: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "") << message;
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;

@@ -48,6 +48,10 @@ protected:
     std::string folder;
 };
 
+// The run failed with exit status 2, nothing on standard output and one
+// line on standard error, "dotmag: ..." holding the message.
+void expect_one_line_failure(const tool_run& result, const std::string& message);
+
 // The tool and the arguments, quoted for the shell.
 std::string tool_command_line(const std::vector<std::string>& arguments);
 std::string shell_quoted(const std::string& text);

@@ -1,5 +1,6 @@
 // Pictures with transparency through the picture command: the alpha
 // plane kept, or laid over a background colour.
+#include <sstream>
 #include <utility>
 
 #include "tests/tool/png_fixtures.h"
@@ -130,6 +131,41 @@ TEST_F(transparency, background_gives_what_flattening_first_gives) {
                 << mode << " on " << colour;
         }
     }
+}
+
+// A fully transparent pixel laid over the background is the background.
+TEST_F(transparency, background_takes_css_names_and_short_hex) {
+    write_png_as(path("clear.png"), 1, 1, PNG_FORMAT_RGBA, {9, 9, 9, 0});
+    const std::pair<const char*, rgb8> colours[] = {
+        {"lime", {0, 255, 0}},           {"Orange", {255, 165, 0}},
+        {"green", {0, 128, 0}},          {"rebeccapurple", {102, 51, 153}},
+        {"lightgoldenrodyellow", {250, 250, 210}}, {"yellowgreen", {154, 205, 50}},
+        {"aliceblue", {240, 248, 255}},  {"#f0f", {255, 0, 255}},
+        {"#AbC", {170, 187, 204}},       {"#0a0B0c", {10, 11, 12}},
+    };
+    for (const auto& [colour, expected] : colours) {
+        const tool_run r = run({"--background", colour, path("clear.png"), path("out.png")});
+        ASSERT_EQ(r.status, 0) << colour << ": " << r.err;
+        EXPECT_TRUE(same(at(read_png(path("out.png")), 1, 1), expected)) << colour;
+    }
+}
+
+// The list names every colour once with its value, in alphabetical order.
+TEST_F(transparency, list_colours_gives_the_148_css_names) {
+    const tool_run r = run({"--list-colours"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count_lines(r.out), 148);
+    std::istringstream lines(r.out);
+    std::string previous;
+    for (std::string name, value; lines >> name >> value; previous = name) {
+        EXPECT_LT(previous, name);
+        EXPECT_EQ(value.size(), 7u) << name;
+    }
+    EXPECT_NE(r.out.find("\nlime #00ff00\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\norange #ffa500\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\ngrey #808080\n"), std::string::npos);
+    EXPECT_EQ(r.out.rfind("aliceblue #f0f8ff\n", 0), 0u);
+    EXPECT_EQ(r.out.substr(r.out.size() - 20), "yellowgreen #9acd32\n");
 }
 
 // Grey with alpha and a palette with a transparent entry keep their
