@@ -34,6 +34,9 @@ if(DOTMAG_BUILD_TOOLS)
   add_subdirectory(testdata)
 endif()
 if(DOTMAG_BUILD_TESTS)
+  # Every test gets this many seconds (ten times the slowest one's time
+  # under the sanitizers), so that a hung test fails its run quickly.
+  set(DOTMAG_TEST_TIMEOUT 60)
   enable_testing()
   add_subdirectory(tests)
 endif()

@@ -13,7 +13,9 @@
 //           again after it, from a scribbled table
 //   1       index of the frame's allocation that fails; 4 and above: none
 //   2..5    max_w, max_h: uint16 each; below 0xc000 the low 7 bits less 16
-//           (-16..111), else 0..399
+//           (-16..111), below 0xff00 0..399, else near INT_MAX or a limit
+//           where N times a side or 6 bytes a cell pass 32 bits: bits 5..7
+//           pick the limit, bits 0..4 are taken from it
 //   6..13   w, h: int32
 //   14..29  track values: mode, tolerance Y, Cb, Cr (int32 each)
 //   30..61  track_s[4], track_e[4] (int32 each), used with flag bit 2 and
@@ -23,6 +25,9 @@
 //           its names
 //   then the pixels: y, cb, cr (int16 each), shared by the frames and
 //   repeated over every source cell
+// A frame whose buffers would not fit the contract's (a huge capacity with
+// more than a few cells to write) is run with a width of 0: its other
+// side and its capacity stay as they are, and nothing is written.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +48,9 @@ constexpr int MAX_FAILING_ALLOCATION = 3;
 constexpr int SMALL_CAPACITY_BIAS = 16;
 constexpr int LARGE_CAPACITY = 400;
 constexpr std::uint16_t LARGE_CAPACITY_FROM = 0xC000;
+constexpr std::uint16_t HUGE_CAPACITY_FROM = 0xFF00;
+constexpr int HUGE_CAPACITIES[8] = {INT_MAX,    1 << 30, 715827883, 1 << 29,
+                                    357913942,  65536,   46341,     0x7fffff00};
 
 constexpr int HOSTILE_TRACK_COUNTS[8] = {4, 0, -1, 1, 3, 5, 64, INT_MIN};
 
@@ -70,7 +78,9 @@ private:
 };
 
 int capacity_from(std::uint16_t v) {
-    return v < LARGE_CAPACITY_FROM ? (v & 0x7f) - SMALL_CAPACITY_BIAS : v % LARGE_CAPACITY;
+    if (v < LARGE_CAPACITY_FROM) return (v & 0x7f) - SMALL_CAPACITY_BIAS;
+    if (v < HUGE_CAPACITY_FROM) return v % LARGE_CAPACITY;
+    return HUGE_CAPACITIES[(v >> 5) & 7] - (v & 31);
 }
 
 struct sequence_frame {
@@ -103,6 +113,7 @@ sequence_frame decode_record(byte_reader& in) {
         std::copy(ranges, ranges + TRACK_N, c.track_s);
         std::copy(ranges + TRACK_N, ranges + 2 * TRACK_N, c.track_e);
     }
+    if (!frame_contract::fits_buffers(c)) c.w = 0;
     f.pixel_start = in.read<std::uint8_t>();
     const auto table = in.read<std::uint8_t>();
     f.scribbled_count = HOSTILE_TRACK_COUNTS[table & 7];

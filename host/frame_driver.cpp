@@ -19,25 +19,25 @@ constexpr int TITLE_SIZE = 256;
 // The kernels' working memory, kept from frame to frame until func_exit.
 held_memory g_frame_memory;
 
-// The record's sizes with the picture clamped to the capacity, read once:
-// the kernels see only these.
+// The record's sizes with the picture clamped to the capacity, read once.
 frame_geometry read_geometry(const FILTER_PROC_INFO* fpip) {
     return clamped_geometry(fpip->w, fpip->h, fpip->max_w, fpip->max_h);
 }
 
 // A mode that names no kernel (a failed lookup of the mode track) leaves
 // the picture as it is; otherwise the picture is enlarged and cut at the
-// capacity. False, with nothing written, when the mode's working memory
-// could not be had.
+// capacity, and the record gets the enlarged size of `picture`, the
+// clamped picture that the job's geometry walks. False, with nothing
+// written, when the mode's working memory could not be had.
 bool render(exec_multi_thread_func_fn service, int mode_number, const frame_job& job,
-            FILTER_PROC_INFO* fpip) {
+            const frame_geometry& picture, FILTER_PROC_INFO* fpip) {
     const mode_entry* mode = find_mode(mode_number);
     if (mode == nullptr) {
         pass_picture_through(job.src, job.dst, job.g);
         return true;
     }
     if (!run_frame(*mode, job, host_worker_runner(&service), &g_frame_memory)) return false;
-    const frame_geometry out = enlarged_geometry(job.g, mode->factor);
+    const frame_geometry out = enlarged_geometry(picture, mode->factor);
     fpip->w = out.w;
     fpip->h = out.h;
     return true;
@@ -52,9 +52,10 @@ int scale_frame(FILTER* fp, FILTER_PROC_INFO* fpip) {
     g_tolerance_cb = get_track_value(TEXT_TOLERANCE_CB, fp);
     g_tolerance_cr = get_track_value(TEXT_TOLERANCE_CR, fp);
     const int mode = get_track_value(TEXT_MODE, fp);
-    const frame_job job = {src, dst, read_geometry(fpip),
+    const frame_geometry picture = read_geometry(fpip);
+    const frame_job job = {src, dst, kernel_geometry(picture),
                            {g_tolerance_y, g_tolerance_cb, g_tolerance_cr}};
-    if (!render(find_thread_service(fp, fpip->editp), mode, job, fpip)) return 0;
+    if (!render(find_thread_service(fp, fpip->editp), mode, job, picture, fpip)) return 0;
     fpip->ycp_edit = dst;
     fpip->ycp_temp = src;
     return 1;

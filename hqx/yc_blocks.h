@@ -96,8 +96,6 @@ struct yc_blocks {
     }
 };
 
-inline int blocks_for(int extent, int n) { return (extent + n - 1) / n; }
-
 // The blocks of a frame's picture that reach the capacity: the columns
 // that a walk needs working memory for.
 inline int hq_columns(const frame_geometry& g, int n) {

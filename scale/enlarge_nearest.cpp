@@ -16,7 +16,7 @@ void replicate_band(const Job& job, row_band band, const Memory&) {
     const int last = std::min(band.last, out.h);
     for (int oy = std::max(band.first, 0); oy < last;) {
         const int y = oy / N;
-        const int rows = std::min(N * (y + 1), last) - oy;
+        const int rows = std::min(N - oy % N, last - oy);
         typename Cells::pixel* rows_out[N];
         for (int r = 0; r < N; ++r) rows_out[r] = pixel_at(job.dst, g.max_w, 0, oy + std::min(r, rows - 1));
         Cells::template replicate<N>(pixel_at(job.src, g.max_w, 0, y), rows_out, rows, g.w, out.w);

@@ -237,7 +237,7 @@ void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL
                         const group_tolerance t, Block block, Group group) {
     const int out_w = o.out_w;
     // Source columns with at least one output column.
-    const int x_end = (out_w + N - 1) / N;
+    const int x_end = blocks_for(out_w, N);
     // With the groups, the rows are replicated four pixels at a time
     // from the row's start, ahead of the pixels that the groups patch:
     // a group's cells start 12 bytes after a multiple of 16, and 16-byte
@@ -276,7 +276,7 @@ void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL
     // test in lanes costs about as much and is needed wherever the scan
     // finds a pair that is not identical.
     const int four_cells_end = std::min(s.w, out_w / N);
-    auto groups_go_on = [&] { return x + 9 <= s.w && N * (x + 8) <= out_w; };
+    auto groups_go_on = [&] { return x + 9 <= s.w && x + 8 <= out_w / N; };
     if (groups_go_on()) start_group(x);
     for (; groups_go_on(); x += 8) {
         if constexpr (replicates_by_group<N>) {
@@ -321,7 +321,7 @@ void walk_source_row(const source_rows<typename Cells::pixel>& s,
         const source_rows<typename Cells::pixel> rows = s;
         const block_rows<N, typename Cells::pixel> out = o;
         Cells::template replicate<N>(rows.row[1], out.out, out.rows, rows.w, out.out_w);
-        const int x_end = (out.out_w + N - 1) / N;
+        const int x_end = blocks_for(out.out_w, N);
         for (int x = 0; x < x_end; ++x) patch_pixel<Cells>(rows, out, x, block);
     }
 }
@@ -348,7 +348,8 @@ void walk_neighbourhoods(const Job& job, row_band band, typename Cells::pixel* e
     const int out_w = enlarged_extent(N, g.w, g.max_w);
     band.last = std::min(band.last, enlarged_extent(N, g.h, g.max_h));
     const group_tolerance t = group_tolerance_of(tolerance);
-    for (int y = std::max(band.first, 0) / N; N * y < band.last; ++y)
+    const int y_end = blocks_for(std::max(band.last, 0), N);
+    for (int y = std::max(band.first, 0) / N; y < y_end; ++y)
         walk_source_row<Cells, N>(rows_around(src, g.max_w, g.w, g.h, y),
                                   rows_of_block<N>(job, band, edge_rows, y, out_w), t, block, group);
 }

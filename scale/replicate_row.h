@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/geometry.h"
 #include "frame/pixel_yc.h"
 #include "frame/sse2.h"
 #include "frame/yc_store.h"
@@ -24,7 +25,8 @@ void expand_row_from(const PIXEL_YC* row, PIXEL_YC* out, int x, int w, int out_w
         const std::uint64_t bits = yc_word_at(row + x);
         for (int i = 0; i < N; ++i) std::memcpy(out + N * x + i, &bits, sizeof bits);
     }
-    for (; N * x < out_w; ++x) fill_cells(out + N * x, yc_bits(row[x]), std::min(N, out_w - N * x));
+    const int x_end = blocks_for(out_w, N);
+    for (; x < x_end; ++x) fill_cells(out + N * x, yc_bits(row[x]), std::min(N, out_w - N * x));
 }
 
 // Source pixels x..x+3 doubled: their 24 bytes as 48 bytes in three

@@ -132,9 +132,10 @@ void scale4x_band(const Job& job, row_band band, const Memory& memory) {
     // The next source row of the first Scale2x to make: the one of the row
     // above the band's first.
     int next = std::max(first_row - 1, 0) / 2;
-    for (int y = first_row; 2 * y < band.last; ++y) {
+    const int last_row = blocks_for(band.last, 2);
+    for (int y = first_row; y < last_row; ++y) {
         const int below = std::min(y + 1, middle.h - 1);
-        for (; 2 * next <= below; ++next)
+        for (; next <= below / 2; ++next)
             walk_source_row<Cells, 2>(rows_around(job.src, g.max_w, g.w, g.h, next),
                                       ring_rows_of(ring, g, next), rt, scale2x_rule<Cells>{t},
                                       scale2x_groups{});

@@ -174,9 +174,21 @@ FRAME_PIXELS = [(0, 0, 0), (4096, 0, 0), (1000, -500, 300), (1000, -500, 300),
                 (2048, 2048, -2048), (300, 0, 0), (4096, 0, 0), (-1, 32767, -32768)]
 
 
+# The limits that the fuzzer's huge capacities lie at or up to 31 below.
+HUGE_CAPACITIES = [2**31 - 1, 2**30, 715827883, 2**29, 357913942, 65536, 46341, 0x7FFFFF00]
+
+
 def capacity(value):
-    """The uint16 that the fuzzer reads as this capacity (-16..399)."""
-    return value + 16 if value < 112 else 0xC000 + (value - 0xC000) % 400
+    """The uint16 that the fuzzer reads as this capacity (-16..399, or up
+    to 31 below one of HUGE_CAPACITIES)."""
+    if value < 112:
+        return value + 16
+    if value < 400:
+        return 0xC000 + (value - 0xC000) % 400
+    for k, limit in enumerate(HUGE_CAPACITIES):
+        if 0 <= limit - value < 32:
+            return 0xFF00 | k << 5 | (limit - value)
+    raise ValueError("no capacity code for %d" % value)
 
 
 def frame_record(mode, w, h, max_w, max_h, flags=0, failing=NO_FAILURE, tracks=None,
@@ -212,6 +224,14 @@ def frame_seeds():
                                             ranges=(7, 300, -5, 0, 2, 100, 4096, -1)),
         "mode3_133x2_in_399x6": frame_record(3, 133, 2, 399, 6),
         "mode7_tall_3x90_in_12x399": frame_record(7, 3, 90, 12, 399),
+        # Zero-area pictures with huge sides: nothing to write.
+        "mode7_0x715827883_in_9x2147483646": frame_record(7, 0, 715827883, 9, 2**31 - 2),
+        "mode7_0x715827883_in_0x2147483646": frame_record(7, 0, 715827883, 0, 2**31 - 2),
+        "mode2_0x2147483647_in_9x2147483647": frame_record(2, 0, 2**31 - 1, 9, 2**31 - 1),
+        "mode5_0x2147483647_in_9x2147483647": frame_record(5, 0, 2**31 - 1, 9, 2**31 - 1),
+        "mode8_2147483647x0_in_2147483647x536870912":
+            frame_record(8, 2**31 - 1, 0, 2**31 - 1, 2**29),
+        "mode9_3x2_in_5x2147483647": frame_record(9, 3, 2, 5, 2**31 - 1),
     }
     seeds = {name: frame_sequence(record) for name, record in single.items()}
     seeds["sequence_of_sizes_modes_and_a_failed_frame"] = frame_sequence(

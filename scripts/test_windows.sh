@@ -47,7 +47,17 @@ cd "$run"
 timeout 600 xvfb-run -a sh -c 'LC_ALL=ja_JP.UTF-8 wine winhost.exe plugins plugins2 reference_frames.bin golden_pictures.bin
   status=$?; wineserver -w; exit $status'
 
-# Random frames of a hostile host, the buffers between guard pages; the
-# seed is printed, and `wine winrandom.exe plugins SEED` replays a run.
+# Random frames of a hostile host, the buffers between guard pages: the
+# default seed, then seeds 1, 2 and 77 at 6000 frames a pass side by side,
+# each into its own log, shown after. The seed is printed, and
+# `wine winrandom.exe plugins SEED FRAMES` replays a run; a frame that
+# faults or hangs ends its run with a failure status.
 cp "$root/build/windows/tests/e2e/winrandom.exe" .
-timeout 600 xvfb-run -a sh -c 'wine winrandom.exe plugins; status=$?; wineserver -w; exit $status'
+timeout 600 xvfb-run -a sh -c 'status=0 pids=
+  wine winrandom.exe plugins || status=1
+  for seed in 1 2 77; do
+    wine winrandom.exe plugins $seed 6000 >winrandom-$seed.log 2>&1 & pids="$pids $!"
+  done
+  for pid in $pids; do wait $pid || status=1; done
+  cat winrandom-1.log winrandom-2.log winrandom-77.log
+  wineserver -w; exit $status'

@@ -77,6 +77,25 @@ inline int enlarged(int n, int size, int capacity) {
     return static_cast<int>(std::min<std::int64_t>(std::int64_t{n} * size, capacity));
 }
 
+// A capacity of up to this many cells is held whole, so that a stray write
+// anywhere in it shows; a larger one only up to the last cell of the
+// enlarged picture, which is all that a frame may touch (nothing when the
+// picture has no cells, whatever its sides). A case whose buffers would
+// pass it does not fit the contract's buffers.
+constexpr std::int64_t MAX_BUFFER_CELLS = 1 << 18;
+
+inline std::int64_t buffer_cells(const frame_case& c, const clamped_sizes& s) {
+    const std::int64_t capacity = std::int64_t{s.cap_w} * s.cap_h;
+    if (capacity <= MAX_BUFFER_CELLS) return capacity;
+    const int n = std::max(factor_of(clamped_track(c, 0)), 1);
+    const int out_w = enlarged(n, s.w, s.cap_w), out_h = enlarged(n, s.h, s.cap_h);
+    return out_w == 0 || out_h == 0 ? 0 : std::int64_t{out_h - 1} * s.cap_w + out_w;
+}
+
+inline bool fits_buffers(const frame_case& c) {
+    return buffer_cells(c, clamp_sizes(c)) <= MAX_BUFFER_CELLS;
+}
+
 // A frame buffer between two guard zones. The guards take 48 bytes, so the
 // buffer starts 8-byte aligned and AddressSanitizer can poison the guards
 // exactly: a read or write there stops the run.
@@ -127,9 +146,8 @@ inline PIXEL_YC source_cell(const frame_case& c, const clamped_sizes& s, std::si
 // A pixel that no source cell holds (in either variant) and no hq output
 // can hold (its cr lies far outside the colour range): a destination cell
 // or guard that keeps it was not written.
-inline PIXEL_YC untouched_pixel(const frame_case& c, const clamped_sizes& s) {
+inline PIXEL_YC untouched_pixel(const frame_case& c, const clamped_sizes& s, std::size_t cells) {
     std::vector<bool> used(65536, false);
-    const std::size_t cells = static_cast<std::size_t>(s.cap_w) * s.cap_h;
     for (std::size_t i = 0; i < cells; ++i)
         for (bool vary : {false, true})
             used[static_cast<std::uint16_t>(source_cell(c, s, i, vary).cr)] = true;
@@ -271,11 +289,11 @@ inline std::string outcome_breach(const frame_case& c, const frame_observation& 
 }
 
 // Every cell of the first out_h rows' first out_w columns written, every
-// other cell and both guards as they were.
+// other cell of the buffer's `cells` and both guards as they were.
 inline std::string destination_breach(const std::vector<PIXEL_YC>& storage, const clamped_sizes& s,
-                                      int out_w, int out_h, const PIXEL_YC& untouched) {
+                                      std::size_t cells, int out_w, int out_h,
+                                      const PIXEL_YC& untouched) {
     const std::size_t first = guarded_buffer::GUARD_CELLS;
-    const std::size_t cells = static_cast<std::size_t>(s.cap_w) * s.cap_h;
     for (std::size_t k = 0; k < storage.size(); ++k) {
         const bool written = !same_pixel(storage[k], untouched);
         if (k < first || k >= first + cells) {
@@ -331,8 +349,8 @@ inline std::string pixel_breach(const frame_case& c, const std::vector<PIXEL_YC>
 // cells outside the picture.
 inline frame_run run_frame(standin_host& host, const frame_case& c, bool vary_outside) {
     const clamped_sizes s = clamp_sizes(c);
-    const std::size_t cells = static_cast<std::size_t>(s.cap_w) * s.cap_h;
-    const PIXEL_YC untouched = untouched_pixel(c, s);
+    const auto cells = static_cast<std::size_t>(buffer_cells(c, s));
+    const PIXEL_YC untouched = untouched_pixel(c, s, cells);
     guarded_buffer src(cells, untouched), dst(cells, untouched);
     for (std::size_t i = 0; i < cells; ++i) src.data()[i] = source_cell(c, s, i, vary_outside);
     const std::vector<PIXEL_YC> src_before = src.storage();
@@ -346,7 +364,7 @@ inline frame_run run_frame(standin_host& host, const frame_case& c, bool vary_ou
         run.breach = "the source buffer or its guards were written";
     if (run.breach.empty()) run.breach = outcome_breach(c, seen, host.info, &out_w, &out_h);
     if (run.breach.empty())
-        run.breach = destination_breach(run.destination, s, out_w, out_h, untouched);
+        run.breach = destination_breach(run.destination, s, cells, out_w, out_h, untouched);
     if (run.breach.empty() && !vary_outside)
         run.breach = pixel_breach(c, run.destination, s, out_w, out_h);
     if (!run.breach.empty()) run.breach = describe(c) + run.breach;
@@ -356,6 +374,7 @@ inline frame_run run_frame(standin_host& host, const frame_case& c, bool vary_ou
 // Runs the case twice, the second time with every source cell outside the
 // picture changed; returns an empty string when the contract held.
 inline std::string check_frame(standin_host& host, const frame_case& c) {
+    if (!fits_buffers(c)) return describe(c) + "the case's buffers would be too large to check";
     const frame_run plain = run_frame(host, c, false);
     if (!plain.breach.empty()) return plain.breach;
     const frame_run varied = run_frame(host, c, true);

@@ -49,6 +49,28 @@ TEST_F(robustness_test, every_mode_keeps_the_contract_on_hostile_geometry) {
             EXPECT_EQ(check(frame(mode, g.w, g.h, g.max_w, g.max_h)), "");
 }
 
+// Sides and capacities near INT_MAX, and near INT_MAX / 2, / 3 and / 4,
+// where N times a side passes INT_MAX. A picture without cells writes
+// nothing however long its other side: the frame returns at once with the
+// size min(N * side, capacity). Its buffers hold only the cells that a
+// frame may touch.
+const geometry HUGE_GEOMETRIES[] = {
+    {0, 715827883, 9, 2147483646},  {0, 715827883, 0, 2147483646},   // hung in mode 7
+    {0, INT_MAX, 9, INT_MAX},       {0, INT_MAX, 1, INT_MAX},        // crashed in modes 2, 5
+    {INT_MAX, 0, INT_MAX, INT_MAX}, {INT_MAX, INT_MAX, 0, INT_MAX},
+    {INT_MAX, INT_MAX, INT_MAX, 0}, {-1, INT_MAX, INT_MAX, INT_MAX},
+    {0, 1073741824, 3, INT_MAX},    {0, 536870912, 4, INT_MAX - 1},
+    {715827883, 0, INT_MAX, 1},     {INT_MIN, INT_MAX, INT_MAX, INT_MAX},
+    {1, 1, 1, INT_MAX},             {3, 2, 5, INT_MAX},              // a few cells, huge capacity
+    {4, 1, INT_MAX, 1},             {2, INT_MAX, 3, 7},
+};
+
+TEST_F(robustness_test, every_mode_keeps_the_contract_on_huge_sides_and_capacities) {
+    for (int mode = 1; mode <= 9; ++mode)
+        for (const geometry& g : HUGE_GEOMETRIES)
+            EXPECT_EQ(check(frame(mode, g.w, g.h, g.max_w, g.max_h)), "");
+}
+
 // Found by the fuzzer: Scale4x sized its intermediate frame from the raw
 // capacity, so a negative max_w failed the frame where every other mode
 // treats it as no capacity.

@@ -8,7 +8,9 @@
 // fault, the result, the reported size and the exchange of the buffers,
 // the source unchanged, every destination cell inside the enlarged picture
 // written and every other one (and the slack up to the guard) unchanged,
-// the title, and in the replication modes the pixels themselves.
+// the title, and in the replication modes the pixels themselves. A fault,
+// or a frame that has not returned after FRAME_TIME_LIMIT_MS, is reported
+// with its case and ends the run at once with a failure status.
 // Usage: winrandom PLUGIN_FOLDER [SEED [FRAMES_PER_PASS]]
 #include <windows.h>
 
@@ -33,17 +35,22 @@ constexpr int MAX_REPORTED_FAILURES = 20;
 // huge capacities to a few rows.
 constexpr std::int64_t MAX_BUFFER_CELLS = 2 << 20;
 constexpr SIZE_T PAGE = 4096;
+// The longest frame is a few milliseconds.
+constexpr DWORD FRAME_TIME_LIMIT_MS = 10000;
+constexpr UINT FAILED_RUN = 3;
 
 constexpr PIXEL_YC DESTINATION_SENTINEL = {-21846, 21845, -30000};
 constexpr unsigned char SLACK_BYTE = 0xCD;
 constexpr char TITLE_BEFORE[] = "before the frame";
 constexpr char TITLE_PREFIX[] = "dotmag time:";
 
-// Sizes around the limits of int and of 32-bit byte counts (2^32 / 6 cells).
-constexpr int HOSTILE_SIZES[] = {0,          -1,         -2,         -1000,     INT_MIN,
-                                 INT_MAX,    INT_MAX - 1, 46340,     46341,     65535,
-                                 65536,      65537,      1 << 20,    1 << 24,   0x40000000,
-                                 357913942,  715827883,  0x7fffff00, 3,         1};
+// Sizes around the limits of int, of N times a side (INT_MAX / N) and of
+// 32-bit byte counts (2^32 / 6 cells).
+constexpr int HOSTILE_SIZES[] = {0,          -1,          -2,         -1000,      INT_MIN,
+                                 INT_MAX,    INT_MAX - 1, 46340,      46341,      65535,
+                                 65536,      65537,       1 << 20,    1 << 24,    0x40000000,
+                                 0x3fffffff, 1 << 29,     357913942,  715827882,  715827883,
+                                 0x7fffff00, 3,           1};
 constexpr int HOSTILE_TRACK_VALUES[] = {INT_MIN, -3, -1, 0, 10, 12, 4097, 65536, INT_MAX};
 
 struct random_source {
@@ -115,19 +122,27 @@ int random_track(random_source& r, int low, int high) {
 }
 
 // Half the cases a picture with about the room its enlargement needs (a
-// little more or less), half sizes drawn each on its own. A case whose
-// buffers would not fit MAX_BUFFER_CELLS is drawn again.
+// little more or less), one in eight a picture without cells beside sides
+// and capacities near the limits, the others sizes drawn each on its own.
+// A case whose buffers would not fit MAX_BUFFER_CELLS is drawn again.
 random_case next_case(random_source& r) {
     random_case c{};
     do {
         c.track[0] = random_track(r, 1, 9);
         for (int i = 1; i < 4; ++i) c.track[i] = random_track(r, 0, 4096);
-        if (r.below(2) == 0) {
+        const int kind = r.below(8);
+        if (kind < 4) {
             const int n = geometry_of(c).factor;
             c.w = r.between(1, 120);
             c.h = r.between(1, 120);
             c.max_w = n * c.w + r.between(-3, 10);
             c.max_h = n * c.h + r.between(-3, 10);
+        } else if (kind == 4) {
+            c.w = r.one_of(HOSTILE_SIZES);
+            c.h = r.one_of(HOSTILE_SIZES);
+            c.max_w = r.one_of(HOSTILE_SIZES);
+            c.max_h = r.one_of(HOSTILE_SIZES);
+            (r.below(2) == 0 ? c.w : c.h) = r.between(-1, 0);
         } else {
             c.w = random_size(r);
             c.h = random_size(r);
@@ -290,6 +305,7 @@ struct reach {
     int overflowing_capacity = 0;  // capacity bytes beyond 32 bits
     int beyond_capacity = 0;       // w > max_w or h > max_h
     int negative = 0, zero_capacity = 0, empty_output = 0, saving = 0, hostile_track = 0;
+    int huge_empty = 0;  // no cells, an enlarged side beyond INT_MAX / 4
     int modes[10] = {};
 };
 
@@ -302,24 +318,47 @@ void count_reach(reach* seen, const random_case& c) {
     if (c.w < 0 || c.h < 0 || c.max_w < 0 || c.max_h < 0) ++seen->negative;
     if (g.cap_w == 0 || g.cap_h == 0) ++seen->zero_capacity;
     if (g.out_w == 0 || g.out_h == 0) ++seen->empty_output;
+    if ((g.w == 0 || g.h == 0) && std::max(g.out_w, g.out_h) > INT_MAX / 4) ++seen->huge_empty;
     if (c.saving) ++seen->saving;
     if (c.track[0] < 1 || c.track[0] > 9 || c.track[1] < 0 || c.track[1] > 4096) ++seen->hostile_track;
     ++seen->modes[g.mode];
 }
 
-const random_case* g_current = nullptr;
-int g_current_pass = 0, g_current_index = 0;
+// The frame being run, for the fault handler and the watchdog, which
+// allocate nothing: its text is written before it starts.
+char g_frame_text[256] = "no frame";
+volatile LONG g_frames_started = 0;
+volatile LONG g_frame_running = 0;
 std::uint64_t g_seed = DEFAULT_SEED;
+
+// TerminateProcess, unlike ExitProcess, runs no module's detach code, which
+// could wait for a lock that the stopped frame holds.
+[[noreturn]] void end_failed_run() {
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), FAILED_RUN);
+    std::abort();
+}
 
 LONG WINAPI report_fault(EXCEPTION_POINTERS* exception) {
     std::printf("FAIL fault 0x%08lx at %p (seed %llu) in %s\n",
                 static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode),
                 exception->ExceptionRecord->ExceptionAddress,
-                static_cast<unsigned long long>(g_seed),
-                g_current == nullptr ? "no frame"
-                                     : text_of(*g_current, g_current_pass, g_current_index).c_str());
-    std::fflush(stdout);
-    ExitProcess(3);
+                static_cast<unsigned long long>(g_seed), g_frame_text);
+    end_failed_run();
+}
+
+// Ends the run when a frame that was running at one look, FRAME_TIME_LIMIT_MS
+// ago, still runs.
+DWORD WINAPI watch_frames(void*) {
+    for (;;) {
+        const LONG started = g_frames_started;
+        Sleep(FRAME_TIME_LIMIT_MS);
+        if (g_frame_running == 0 || g_frames_started != started) continue;
+        std::printf("FAIL a frame did not return within %lu ms (seed %llu): %s\n",
+                    static_cast<unsigned long>(FRAME_TIME_LIMIT_MS),
+                    static_cast<unsigned long long>(g_seed), g_frame_text);
+        end_failed_run();
+    }
 }
 
 }  // namespace
@@ -333,6 +372,7 @@ int main(int argc, char** argv) {
     const int frames = argc > 3 ? std::atoi(argv[3]) : DEFAULT_FRAMES_PER_PASS;
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     SetUnhandledExceptionFilter(report_fault);
+    CloseHandle(CreateThread(nullptr, 0, watch_frames, nullptr, 0, nullptr));
     std::printf("winrandom: seed %llu, %d frames in each of two passes\n",
                 static_cast<unsigned long long>(g_seed), frames);
     start_box_watcher();
@@ -348,28 +388,30 @@ int main(int argc, char** argv) {
     for (int pass = 1; pass <= 2; ++pass) {
         for (int i = 0; i < frames; ++i) {
             const random_case c = next_case(random);
-            g_current = &c;
-            g_current_pass = pass;
-            g_current_index = i;
+            const std::string text = text_of(c, pass, i);
+            std::snprintf(g_frame_text, sizeof g_frame_text, "%s", text.c_str());
+            InterlockedIncrement(&g_frames_started);
+            InterlockedExchange(&g_frame_running, 1);
             count_reach(&seen, c);
             const std::string problem = run_case(&filter, window, c, pass == 2);
+            InterlockedExchange(&g_frame_running, 0);
             if (problem.empty()) continue;
             if (++failures <= MAX_REPORTED_FAILURES)
-                check(false, "%s: %s", text_of(c, pass, i).c_str(), problem.c_str());
+                check(false, "%s: %s", text.c_str(), problem.c_str());
         }
-        g_current = nullptr;
+        std::snprintf(g_frame_text, sizeof g_frame_text, "no frame");
         check(failures == 0, "pass %d (guard pages flush %s each buffer): %d frames%s", pass,
               pass == 1 ? "after" : "before", frames, failures == 0 ? "" : " with failures");
     }
 
     check(seen.overflowing_capacity > 0 && seen.beyond_capacity > 0 && seen.negative > 0 &&
               seen.zero_capacity > 0 && seen.empty_output > 0 && seen.saving > 0 &&
-              seen.hostile_track > 0,
+              seen.hostile_track > 0 && seen.huge_empty > 0,
           "the run met capacities beyond 32-bit byte counts (%d), pictures beyond the capacity "
           "(%d), negative sizes (%d), no capacity (%d), empty outputs (%d), saving (%d), hostile "
-          "tracks (%d)",
+          "tracks (%d), pictures without cells enlarged beyond INT_MAX / 4 (%d)",
           seen.overflowing_capacity, seen.beyond_capacity, seen.negative, seen.zero_capacity,
-          seen.empty_output, seen.saving, seen.hostile_track);
+          seen.empty_output, seen.saving, seen.hostile_track, seen.huge_empty);
     bool every_mode = true;
     for (int mode = 1; mode <= 9; ++mode) every_mode = every_mode && seen.modes[mode] > 0;
     check(every_mode, "every mode ran (mode 1: %d frames, mode 9: %d)", seen.modes[1],
