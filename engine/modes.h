@@ -1,6 +1,6 @@
 // The modes of the filter, numbered from 1 in the order of the table: the
-// name the mode track's caption shows, the enlargement factor and the
-// kernel. Every other piece of mode knowledge (the track's range, the
+// name the mode track's caption shows, the enlargement factor, the kernel
+// and how far it reads. Every other piece of mode knowledge (the track's range, the
 // tool's mode names, the benchmarks, the fuzzer, the scripts through
 // `dotmag --list-modes`) is taken from here.
 #pragma once
@@ -13,6 +13,9 @@ struct mode_entry {
     const char* name;
     int factor;
     const frame_kernel* kernel;
+    // The source rows above and below a row that its enlarged rows depend
+    // on (beyond the picture's edge, the edge row stands in for them).
+    int context_rows;
 };
 
 std::span<const mode_entry> modes();
