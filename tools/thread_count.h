@@ -1,10 +1,10 @@
 // The host's workers when --threads is not given. Waking a worker costs
 // about as much as a small share of a frame, and a video's reader and
 // writer threads want cores of their own, so that every core is not the
-// fastest count: measured on 320x240 and 640x480 streams, the frame rate
-// rises up to about one worker per PIXELS_PER_WORKER source pixels and
-// falls past it, and past MOST_WORKERS the memory's bandwidth and the
-// video writer's conversion bound every mode.
+// fastest count: the count grows with the picture, a worker for each
+// PIXELS_PER_WORKER source pixels, up to MOST_WORKERS, past which the
+// memory's bandwidth and the video writer's conversion bound every mode
+// (bench/README.md, "The default thread count").
 #pragma once
 
 // Source pixels a worker's share should have at least.
