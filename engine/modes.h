@@ -1,13 +1,15 @@
 // The modes of the filter, numbered from 1 in the order of the table: the
-// name the mode track's caption shows, the enlargement factor, the kernel
-// and how far it reads. Every other piece of mode knowledge (the track's range, the
-// tool's mode names, the benchmarks, the fuzzer, the scripts through
-// `dotmag --list-modes`) is taken from here.
+// name the mode track's caption shows, the enlargement factor, the kernel,
+// how far it reads, and the kernel on RGBA pictures. Every other piece of
+// mode knowledge (the track's range, the tool's mode names, the
+// benchmarks, the fuzzer, the scripts through `dotmag --list-modes`) is
+// taken from here.
 #pragma once
 
 #include <span>
 
 #include "frame/kernel.h"
+#include "frame/rgba_kernel.h"
 
 struct mode_entry {
     const char* name;
@@ -16,6 +18,7 @@ struct mode_entry {
     // The source rows above and below a row that its enlarged rows depend
     // on (beyond the picture's edge, the edge row stands in for them).
     int context_rows;
+    const rgba_kernel* rgba;  // the same method on RGBA pictures
 };
 
 std::span<const mode_entry> modes();

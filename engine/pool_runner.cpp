@@ -14,7 +14,8 @@ void run_share(int worker, int workers, void* param1, void* /*param2*/) {
 
 void run_on_pool(void* context, worker_job job, void* data) noexcept {
     pool_call call{job, data};
-    if (!pool_run(*static_cast<worker_pool*>(context), run_share, &call, nullptr)) job(0, 1, data);
+    auto* pool = static_cast<worker_pool*>(context);
+    if (pool == nullptr || !pool_run(*pool, run_share, &call, nullptr)) job(0, 1, data);
 }
 
 }  // namespace

@@ -5,6 +5,6 @@
 #include "platform/worker_pool.h"
 
 // The job on the pool's workers, or on the calling thread as worker 0 of
-// 1 while the pool runs another caller's job. The pool must outlive the
-// runner's use.
+// 1 while the pool runs another caller's job or when there is no pool
+// (null). The pool must outlive the runner's use.
 worker_runner pool_runner(worker_pool* pool);
