@@ -8,18 +8,20 @@
 //       the stand-in host at 1 and 8 workers of its pool and prints the
 //       machine's cores and load, the table and the speed-ups; with the
 //       32-bit host's timings (or "-" for none), both side by side.
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "bench/art_shares.h"
 #include "bench/frame_file.h"
 #include "bench/frame_timing.h"
 #include "bench/sources.h"
 #include "engine/modes.h"
 #include "host/module.h"
 #include "standin/standin_host.h"
-#include "standin/worker_pool.h"
+#include "platform/worker_pool.h"
 #include "tools/tool_error.h"
 
 namespace {
@@ -77,6 +79,23 @@ void print_tables(const std::vector<frame_mode>& modes, const std::vector<std::s
     print_speedup_table(std::cout, modes, builds, timings);
 }
 
+std::string percent(double share) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f %%", 100 * share);
+    return text;
+}
+
+// What kind of art each source is (its first frame); the headline sources
+// are the detailed ones.
+void print_shares(std::ostream& out, const std::vector<bench_source>& sources) {
+    out << "\n| source | flat | new | detailed |\n|---|---:|---:|---|\n";
+    for (const bench_source& s : sources) {
+        const art_shares shares = shares_of(s.frames.front(), s.w, s.h);
+        out << "| " << source_title(s) << " | " << percent(shares.flat) << " | "
+            << percent(shares.fresh) << " | " << (is_detailed(shares) ? "yes" : "no") << " |\n";
+    }
+}
+
 const char* const USAGE =
     "usage: dotmag_frame_bench write FRAMES_FILE\n"
     "       dotmag_frame_bench run FRAMES_FILE [TIMINGS_32 [MODES]]\n";
@@ -107,6 +126,7 @@ int run(const std::string& frames_path, const std::string& timings_32,
                                                      {offer_standin_workers, process_on_standin, &host});
     standin_exit(host);
     print_machine(std::cout);
+    print_shares(std::cout, frames.sources);
     if (theirs.empty()) {
         print_tables(frames.modes, {"64-bit"}, {ours});
     } else {

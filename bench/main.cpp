@@ -9,7 +9,8 @@
 #include "bench/benchmarks.h"
 #include "bench/ratio_table.h"
 #include "bench/sources.h"
-#include "standin/worker_pool.h"
+#include "platform/worker_pool.h"
+#include "testdata/crawl_frames.h"
 #include "testdata/game_frames.h"
 #include "tools/tool_error.h"
 
@@ -35,9 +36,10 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    if (!game_data_installed()) {
+    if (!sources_installed()) {
         std::cerr << "dotmag_bench: skipped: the game frames need the freedroid-data package in "
-                  << game_data_folder() << "\n";
+                  << game_data_folder() << " and the crawl-tiles-data package in "
+                  << crawl_tile_folder() << "\n";
         return 77;
     }
     std::vector<bench_source> sources;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "testdata/crawl_frames.h"
 #include "testdata/game_frames.h"
 #include "tools/host_color.h"
 
@@ -39,19 +40,24 @@ bench_source noise() {
     return s;
 }
 
+// The game frame's name ends in its size, which the title adds.
+bench_source source_of(const game_frame& f) {
+    return {f.name.substr(0, f.name.rfind(' ')), f.picture.width, f.picture.height,
+            {yc_of(f.picture)}};
+}
+
 }  // namespace
+
+bool sources_installed() { return game_data_installed() && crawl_tiles_installed(); }
 
 std::vector<bench_source> load_sources() {
     std::vector<bench_source> sources;
-    for (const game_frame& f : game_frames()) {
-        // The game frame's name ends in its size, which the title adds.
-        const std::string name = f.name.substr(0, f.name.rfind(' '));
-        sources.push_back({name, f.picture.width, f.picture.height, {yc_of(f.picture)}});
-    }
+    for (const game_frame& f : game_frames()) sources.push_back(source_of(f));
     bench_source scrolling{"scrolling", 640, 480, {}};
     for (const rgb_image& frame : scrolling_deck(640, 480, SCROLLING_FRAMES, SCROLL_STEP))
         scrolling.frames.push_back(yc_of(frame));
     sources.push_back(std::move(scrolling));
+    for (const game_frame& f : crawl_frames()) sources.push_back(source_of(f));
     sources.push_back(noise());
     return sources;
 }

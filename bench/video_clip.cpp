@@ -1,5 +1,6 @@
 #include "bench/video_clip.h"
 
+#include <string>
 #include <vector>
 
 #include "testdata/game_frames.h"
@@ -8,16 +9,18 @@
 
 namespace {
 
-constexpr int WIDTH = 320, HEIGHT = 240, FRAMES = 60, STEP = 4;
+constexpr int STEP = 4;
 
 }  // namespace
 
-std::string bench_clip() {
-    const y4m_format format{WIDTH, HEIGHT, y4m_chroma::c420, 8};
-    std::string stream = "YUV4MPEG2 W320 H240 F30:1 Ip A1:1 C420jpeg\n";
-    yc_picture picture{WIDTH, HEIGHT, std::vector<PIXEL_YC>(WIDTH * HEIGHT)};
+std::string bench_clip(int width, int height, int frames) {
+    const y4m_format format{width, height, y4m_chroma::c420, 8};
+    std::string stream = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) +
+                         " F30:1 Ip A1:1 C420jpeg\n";
+    yc_picture picture{width, height,
+                       std::vector<PIXEL_YC>(static_cast<std::size_t>(width) * height)};
     std::vector<unsigned char> planes(frame_bytes(format));
-    for (const rgb_image& frame : scrolling_deck(WIDTH, HEIGHT, FRAMES, STEP)) {
+    for (const rgb_image& frame : scrolling_deck(width, height, frames, STEP)) {
         for (std::size_t i = 0; i < picture.pixels.size(); ++i)
             picture.pixels[i] = rgb_to_yc(frame.pixels[i]);
         encode_picture(format, view_of(picture), frame_planes(format, planes.data()));

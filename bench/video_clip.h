@@ -4,7 +4,8 @@
 
 #include <string>
 
-// A 4:2:0 8-bit stream of real pixel art: 60 frames of 320x240 scrolling
-// over a deck of Freedroid's ship (testdata/game_frames.h), four pixels a
-// frame. Throws tool_error when the game data cannot be read.
-std::string bench_clip();
+// A 4:2:0 8-bit stream of real pixel art: `frames` frames of `width` by
+// `height` scrolling over a deck of Freedroid's ship
+// (testdata/game_frames.h), four pixels a frame. Throws tool_error when the
+// game data cannot be read.
+std::string bench_clip(int width, int height, int frames);

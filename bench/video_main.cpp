@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -25,22 +26,26 @@
 
 namespace {
 
-std::string g_clip_path;
-long g_clip_frames = 0;
+// A clip written to a file, and its frames.
+struct clip_file {
+    std::string size;  // "320x240"
+    std::string path;
+    long frames;
+};
 
-void count_frames(benchmark::State& state) {
+void count_frames(benchmark::State& state, const clip_file& clip) {
     state.counters["time_per_frame"] = benchmark::Counter(
-        static_cast<double>(g_clip_frames),
+        static_cast<double>(clip.frames),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Reads the stream and writes its planes enlarged N times: each output row
 // is the input row with each sample stored N times at once, copied N times.
 template <int N>
-void bench_pipe_limit(benchmark::State& state) {
+void bench_pipe_limit(benchmark::State& state, const clip_file& clip) {
     constexpr int n = N;
     for (auto _ : state) {
-        std::FILE* in = std::fopen(g_clip_path.c_str(), "rb");
+        std::FILE* in = std::fopen(clip.path.c_str(), "rb");
         const int out = ::open("/dev/null", O_WRONLY);
         use_large_reads(in);
         y4m_header header;
@@ -75,25 +80,27 @@ void bench_pipe_limit(benchmark::State& state) {
         ::close(out);
         std::fclose(in);
     }
-    count_frames(state);
+    count_frames(state, clip);
 }
 
-void bench_tool(benchmark::State& state, const char* mode, int threads) {
+// `threads` 0: the tool's default, no --threads given.
+void bench_tool(benchmark::State& state, const clip_file& clip, const char* mode, int threads) {
     const std::string t = std::to_string(threads);
-    const char* argv[] = {"dotmag", "video",  "--quiet",          "--mode",   mode,
-                          "--threads", t.c_str(), g_clip_path.c_str(), "/dev/null"};
-    const tool_arguments arguments = parse_arguments(9, argv);
+    std::vector<const char*> argv = {"dotmag", "video", "--quiet", "--mode", mode};
+    if (threads > 0) argv.insert(argv.end(), {"--threads", t.c_str()});
+    argv.insert(argv.end(), {clip.path.c_str(), "/dev/null"});
+    const tool_arguments arguments = parse_arguments(static_cast<int>(argv.size()), argv.data());
     for (auto _ : state) run_video_command(arguments);
-    count_frames(state);
+    count_frames(state, clip);
 }
 
 // func_proc alone on every frame of the clip, decoded beforehand, with the
 // host's workers of the tool's run it is set against.
-void bench_module(benchmark::State& state, const char* mode, int threads) {
+void bench_module(benchmark::State& state, const clip_file& clip, const char* mode, int threads) {
     const std::string t = std::to_string(threads);
     const char* argv[] = {"dotmag", "video", "--mode", mode, "--threads", t.c_str()};
     const tool_arguments arguments = parse_arguments(6, argv);
-    std::FILE* in = std::fopen(g_clip_path.c_str(), "rb");
+    std::FILE* in = std::fopen(clip.path.c_str(), "rb");
     y4m_header header;
     read_stream_header(in, &header);
     std::vector<yc_picture> pictures;
@@ -122,7 +129,7 @@ void bench_module(benchmark::State& state, const char* mode, int threads) {
             yc_view enlarged{};
             if (!process_frame(session, result, &enlarged)) state.SkipWithError("func_proc failed");
         }
-    count_frames(state);
+    count_frames(state, clip);
 }
 
 // The console report as usual, keeping each benchmark's median time per frame.
@@ -158,6 +165,35 @@ void print_ratios(const std::map<std::string, double>& t, int cores) {
     if (tool_hq > 0 && tool_hq_all > 0)
         std::printf("hq4x --threads %d frame rate / --threads 1: %.2f\n", cores,
                     tool_hq / tool_hq_all);
+    // Each default against the fastest count of the same runs.
+    const std::string tail = "/default";
+    for (const auto& [name, seconds] : t) {
+        if (name.size() <= tail.size() || name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const std::string prefix = name.substr(0, name.size() - tail.size()) + "/threads:";
+        std::string fastest;
+        for (const auto& [other, other_seconds] : t)
+            if (other.rfind(prefix, 0) == 0 && (fastest.empty() || other_seconds < t.at(fastest)))
+                fastest = other;
+        if (!fastest.empty())
+            std::printf("%s / the fastest count (%s): %.2f\n", name.c_str(),
+                        fastest.substr(prefix.size()).c_str(), seconds / t.at(fastest));
+    }
+}
+
+// Writes the clip to a file of its own; throws tool_error.
+clip_file write_clip(int width, int height, int frames) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const clip_file clip{size,
+                         "/tmp/dotmag_video_bench_" + std::to_string(::getpid()) + "_" + size + ".y4m",
+                         frames};
+    const std::string stream = bench_clip(width, height, frames);
+    std::FILE* file = std::fopen(clip.path.c_str(), "wb");
+    const bool written =
+        file != nullptr && std::fwrite(stream.data(), 1, stream.size(), file) == stream.size();
+    if (file != nullptr) std::fclose(file);
+    if (!written) throw tool_error(clip.path + ": cannot write");
+    return clip;
 }
 
 }  // namespace
@@ -165,36 +201,51 @@ void print_ratios(const std::map<std::string, double>& t, int cores) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The small clip carries every run, the large one the tool's thread
+    // counts: the default must be as fast as any count at both sizes.
+    std::vector<clip_file> clips;
     try {
-        const std::string clip = bench_clip();
-        g_clip_path = "/tmp/dotmag_video_bench_" + std::to_string(::getpid()) + ".y4m";
-        std::FILE* file = std::fopen(g_clip_path.c_str(), "wb");
-        if (file == nullptr || std::fwrite(clip.data(), 1, clip.size(), file) != clip.size())
-            throw tool_error(g_clip_path + ": cannot write");
-        std::fclose(file);
-        for (std::size_t at = clip.find("FRAME\n"); at != std::string::npos;
-             at = clip.find("FRAME\n", at + 1))
-            ++g_clip_frames;
+        clips.push_back(write_clip(320, 240, 300));
+        clips.push_back(write_clip(640, 480, 100));
     } catch (const tool_error& e) {
         std::cerr << "dotmag_video_bench: " << e.what() << "\n";
+        for (const clip_file& clip : clips) std::remove(clip.path.c_str());
         return 2;
     }
+    const clip_file& small = clips[0];
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    benchmark::RegisterBenchmark("pipe_limit/4x", bench_pipe_limit<4>)->Unit(benchmark::kMillisecond)->UseRealTime();
-    using timed_run = void (*)(benchmark::State&, const char*, int);
-    for (const auto& [kind, run] : {std::pair<const char*, timed_run>{"module/", bench_module},
-                                    std::pair<const char*, timed_run>{"tool/", bench_tool}})
-        for (const char* mode : {"4x", "hq4x"})
-            for (const int threads : {1, cores})
-                benchmark::RegisterBenchmark(
-                    (kind + std::string(mode) + "/threads:" + std::to_string(threads)).c_str(), run,
-                    mode, threads)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
+    using timed_run = void (*)(benchmark::State&, const clip_file&, const char*, int);
+    auto add = [](const std::string& name, timed_run run, const clip_file& clip, const char* mode,
+                  int threads) {
+        benchmark::RegisterBenchmark(name.c_str(), run, clip, mode, threads)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+    benchmark::RegisterBenchmark("pipe_limit/4x", bench_pipe_limit<4>, small)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    // The tool at counts up to every core and at its default, which must
+    // not be slower than any of them.
+    std::vector<int> counts;
+    for (const int threads : {1, 2, 3, 4, 6, 8, cores})
+        if (threads <= cores && std::find(counts.begin(), counts.end(), threads) == counts.end())
+            counts.push_back(threads);
+    for (const char* mode : {"4x", "hq4x"}) {
+        for (const int threads : {1, cores})
+            add("module/" + std::string(mode) + "/threads:" + std::to_string(threads), bench_module,
+                small, mode, threads);
+        for (const clip_file& clip : clips) {
+            const std::string prefix =
+                "tool/" + std::string(mode) + (&clip == &small ? "" : "/" + clip.size);
+            for (const int threads : counts)
+                add(prefix + "/threads:" + std::to_string(threads), bench_tool, clip, mode, threads);
+            add(prefix + "/default", bench_tool, clip, mode, 0);
+        }
+    }
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     print_ratios(reporter.seconds_per_frame, cores);
-    std::remove(g_clip_path.c_str());
+    for (const clip_file& clip : clips) std::remove(clip.path.c_str());
     benchmark::Shutdown();
     return 0;
 }

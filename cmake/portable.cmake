@@ -15,7 +15,7 @@ endif()
 # either platform: the test stand-in (dotmag_core) or the tool's
 # (tools/dotmag_tool_module).
 add_library(dotmag_module_objects OBJECT ${DOTMAG_MODULE_SOURCES})
-add_library(dotmag_standin_objects OBJECT standin/standin_host.cpp standin/worker_pool.cpp)
+add_library(dotmag_standin_objects OBJECT standin/standin_host.cpp ${DOTMAG_POOL_SOURCES})
 foreach(objects dotmag_module_objects dotmag_standin_objects)
   target_include_directories(${objects} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${objects} PRIVATE ${DOTMAG_WARNINGS})

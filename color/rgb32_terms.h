@@ -69,13 +69,14 @@ inline std::uint64_t yc_cell_of_lanes(std::uint64_t lanes) {
            SIGN_BITS;
 }
 
-// The same for lanes in a vector's low four 16-bit words, the cell in its
-// low eight bytes: the terms' words add as the whole words do, as no lane
-// of their sums carries.
+// The same for lanes in a vector's low three 16-bit words (blue, green,
+// red), each 0..255, the cell in its low eight bytes: the terms' words add
+// as the whole words do, as no lane of their sums carries. Each lane
+// indexes its table as it is, without a mask.
 inline __m128i yc_cell_of_lane_vector(__m128i lanes) {
     using namespace rgb32_terms;
     auto term = [](const std::array<std::uint64_t, 256>& table, int lane) {
-        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[lane & 0xFF]));
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[lane]));
     };
     const __m128i sum = _mm_add_epi64(_mm_add_epi64(term(RED, _mm_extract_epi16(lanes, 2)),
                                                     term(GREEN, _mm_extract_epi16(lanes, 1))),

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/band_runs.h"
 #include "frame/image_size.h"
 #include "platform/platform.h"
 
@@ -70,69 +71,9 @@ row_band worker_band(int rows, int factor, int worker, int workers) {
     return {edge(worker), edge(worker + 1)};
 }
 
-namespace {
-
-// Worker 0 records how many workers the runner has.
-void count_workers(int worker, int workers, void* data) noexcept {
-    if (worker == 0) *static_cast<int*>(data) = workers;
-}
-
-// The frame's bands on the workers. With as many workers as the memory was
-// taken for (beyond MAX_WORKERS the extra ones do nothing), each renders
-// its band with its own memory; as worker 0 of 1, the whole frame. Any
-// other count renders nothing: the frame then runs whole after the call.
-struct band_share {
-    const frame_kernel* kernel;
-    frame_job job;
-    int rows;
-    const frame_memory* memory;
-    bool rendered[MAX_WORKERS];  // by band
-    bool whole;
-};
-
-void render_band(const band_share& share, int band, int bands) {
-    share.kernel->render(share.job, worker_band(share.rows, share.kernel->factor, band, bands),
-                         share.memory->worker[band]);
-}
-
-void render_share(int worker, int workers, void* data) noexcept {
-    auto* share = static_cast<band_share*>(data);
-    const int bands = std::min(workers, MAX_WORKERS);
-    if (bands == share->memory->workers) {
-        if (worker >= bands) return;
-        render_band(*share, worker, bands);
-        share->rendered[worker] = true;
-    } else if (workers == 1) {
-        render_band(*share, 0, 1);
-        share->whole = true;
-    }
-}
-
-bool every_band_rendered(const band_share& share) {
-    if (share.whole) return true;
-    for (int k = 0; k < share.memory->workers; ++k)
-        if (!share.rendered[k]) return false;
-    return true;
-}
-
-void render_bands(const frame_kernel& kernel, const frame_job& job, const frame_memory& memory,
-                  const worker_runner& runner) {
-    band_share share{&kernel, job, enlarged_geometry(job.g, kernel.factor).h, &memory, {}, false};
-    runner.run(runner.context, render_share, &share);
-    if (!every_band_rendered(share)) render_band(share, 0, 1);
-}
-
-}  // namespace
-
 bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner,
                held_memory* held) {
-    const frame_kernel& kernel = *mode.kernel;
-    int workers = 1;
-    runner.run(runner.context, count_workers, &workers);
-    frame_memory memory;
-    if (!acquire_frame_memory(kernel, job.g, workers, false, held, &memory)) return false;
-    render_bands(kernel, job, memory, runner);
-    return true;
+    return run_bands(*mode.kernel, job, runner, held);
 }
 
 void pass_picture_through(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g) {

@@ -4,10 +4,9 @@
 
 #include <string>
 
+#include "engine/version.h"
 #include "host/filter_api.h"
 
-#define DOTMAG_NAME "dotmag"
-#define DOTMAG_VERSION "0.01"
 #define DOTMAG_INFORMATION DOTMAG_NAME "ver" DOTMAG_VERSION
 
 extern FILTER_DLL filter_table;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/modes.h"
+#include "engine/tolerance_range.h"
 #include "host/texts.h"
 #include "platform/platform.h"
 
@@ -15,10 +16,11 @@ char* track_name[TRACK_N] = {
     const_cast<char*>(TEXT_TOLERANCE_CB),
     const_cast<char*>(TEXT_TOLERANCE_CR),
 };
-int track_default[TRACK_N] = {1, 256, 256, 256};
-int track_s[TRACK_N] = {1, 0, 0, 0};
+int track_default[TRACK_N] = {1, TOLERANCE_DEFAULT, TOLERANCE_DEFAULT, TOLERANCE_DEFAULT};
+int track_s[TRACK_N] = {1, TOLERANCE_MIN, TOLERANCE_MIN, TOLERANCE_MIN};
 // The mode track runs over the modes of the mode table.
-int track_e[TRACK_N] = {static_cast<int>(modes().size()), 4096, 4096, 4096};
+int track_e[TRACK_N] = {static_cast<int>(modes().size()), TOLERANCE_MAX, TOLERANCE_MAX,
+                        TOLERANCE_MAX};
 
 std::map<std::string, int> track_index_map;
 

@@ -1,8 +1,9 @@
 // Blocks already written in a frame, by their neighbourhood. A block's
-// cells depend on its nine RGB565 values alone, and pixel art repeats its
-// tiles and sprites, so that most blocks with an edge in such a picture are
-// copies of blocks written before: a copy costs a hash and one compare
-// where the writer blends and converts up to sixteen cells.
+// cells depend on its nine source values alone (RGB565 values, or RGBA
+// pixels), and pixel art repeats its tiles and sprites, so that most
+// blocks with an edge in such a picture are copies of blocks written
+// before: a copy costs a hash and one compare where the writer blends and
+// converts up to sixteen cells.
 #pragma once
 
 #include <cstddef>
@@ -79,6 +80,50 @@ inline std::size_t memo_slot(const memo_key& key) {
     const __m128i lower_weights = _mm_set_epi16(0, 0, 0, 0, 0, 0x25C7, 0x7163, 0x3A59);
     const __m128i sums = _mm_add_epi32(_mm_madd_epi16(key.upper, upper_weights),
                                        _mm_madd_epi16(key.lower, lower_weights));
+    const __m128i pairs = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128i total = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 3, 0, 1)));
+    const std::uint32_t mixed = static_cast<std::uint32_t>(_mm_cvtsi128_si32(total)) * 0x9E3779B1u;
+    return mixed >> (32 - MEMO_SLOT_BITS);
+}
+
+// The key of the nine RGBA pixels around a block (each its four bytes), a
+// row a vector, lane 3 (the pixel beyond the right neighbour) 0.
+struct rgba_memo_key {
+    __m128i row[3];
+};
+
+inline rgba_memo_key memo_key_of(const std::uint32_t* above, const std::uint32_t* centre,
+                                 const std::uint32_t* below) {
+    const __m128i three = _mm_set_epi32(0, -1, -1, -1);
+    auto row = [three](const std::uint32_t* w) {
+        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), three);
+    };
+    return {{row(above), row(centre), row(below)}};
+}
+
+inline void store_key(unsigned char* entry, const rgba_memo_key& key) {
+    for (int r = 0; r < 3; ++r)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(entry + r * sizeof(__m128i)), key.row[r]);
+}
+inline rgba_memo_key empty_key_like(const rgba_memo_key&) {
+    return {{_mm_setzero_si128(), _mm_setzero_si128(), _mm_set_epi32(1, 0, 0, 0)}};
+}
+
+inline bool same_key(const rgba_memo_key& key, const unsigned char* entry) {
+    auto equal = [&](int r) {
+        return _mm_cmpeq_epi32(key.row[r],
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + r * sizeof(__m128i))));
+    };
+    return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(equal(0), equal(1)), equal(2))) == 0xFFFF;
+}
+
+// A weighted sum of the key's 16-bit halves, times an odd constant, its
+// top bits.
+inline std::size_t memo_slot(const rgba_memo_key& key) {
+    const __m128i sums = _mm_add_epi32(
+        _mm_add_epi32(_mm_madd_epi16(key.row[0], _mm_set_epi16(0, 0, 0x4E2D, 0x1B97, 0x6C35, 0x5A1F, 0x2D63, 0x7F4B)),
+                      _mm_madd_epi16(key.row[1], _mm_set_epi16(0, 0, 0x25C7, 0x7163, 0x3A59, 0x1F3D, 0x6B29, 0x4C1B))),
+        _mm_madd_epi16(key.row[2], _mm_set_epi16(0, 0, 0x3D8F, 0x52E1, 0x0F6B, 0x7A35, 0x2E97, 0x61C3)));
     const __m128i pairs = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
     const __m128i total = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 3, 0, 1)));
     const std::uint32_t mixed = static_cast<std::uint32_t>(_mm_cvtsi128_si32(total)) * 0x9E3779B1u;

@@ -168,10 +168,9 @@ HQX_CELL_INLINE __m128i weighted(__m128i lanes) {
     }
 }
 
-// A blend's colour in lanes, before the sink narrows each lane to its low
-// byte; a two-operand primitive has no third operand (B.c is 0). A copy's
-// lanes are its neighbour's. Each lane is shifted on its own, which leaves
-// its low byte as a shift of the whole word does, as no shift exceeds 8.
+// A blend's colour in lanes, each 0..255 as its operands' are (the
+// weights sum to the shift's power of two); a two-operand primitive has no
+// third operand (B.c is 0). A copy's lanes are its neighbour's.
 template <blend B, typename Window>
 HQX_CELL_INLINE __m128i lanes_of(const Window& nb, int x) {
     if constexpr (B.op == primitive::copy) {

@@ -26,3 +26,13 @@ constexpr lane_weights INTERP7_WEIGHTS = {6, 1, 1, 3};
 constexpr lane_weights INTERP8_WEIGHTS = {5, 3, 0, 3};
 constexpr lane_weights INTERP9_WEIGHTS = {2, 3, 3, 3};
 constexpr lane_weights INTERP10_WEIGHTS = {14, 1, 1, 4};
+
+// Each blend's weights sum to its shift's power of two, so that a blend of
+// lanes 0..255 is 0..255 again: the conversion to a cell indexes its
+// tables with such lanes.
+constexpr bool stays_in_a_byte(lane_weights w) { return w.a + w.b + w.c == 1 << w.shift; }
+static_assert(stays_in_a_byte(INTERP1_WEIGHTS) && stays_in_a_byte(INTERP2_WEIGHTS) &&
+              stays_in_a_byte(INTERP3_WEIGHTS) && stays_in_a_byte(INTERP4_WEIGHTS) &&
+              stays_in_a_byte(INTERP5_WEIGHTS) && stays_in_a_byte(INTERP6_WEIGHTS) &&
+              stays_in_a_byte(INTERP7_WEIGHTS) && stays_in_a_byte(INTERP8_WEIGHTS) &&
+              stays_in_a_byte(INTERP9_WEIGHTS) && stays_in_a_byte(INTERP10_WEIGHTS));

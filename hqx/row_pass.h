@@ -5,9 +5,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "color/rgb32_terms.h"
 #include "frame/image_size.h"
@@ -71,46 +73,61 @@ inline std::int64_t row_length(int columns) {
     return ((used + ROW_STEP - 1) / ROW_STEP + 1) * ROW_STEP;
 }
 
-// The size of the walk's working memory for rows of `columns` blocks, the
-// memo included; false when it cannot be represented.
-inline bool walk_rows_bytes(int columns, std::size_t* bytes) {
+// The size of a walk's working memory for rows of `columns` blocks of
+// `bytes_per_column` each, the memo included; false when it cannot be
+// represented.
+inline bool rows_bytes(int columns, std::size_t bytes_per_column, std::size_t* bytes) {
     if (columns < 0 || row_length(columns) > std::numeric_limits<int>::max()) return false;
     std::size_t rows = 0;
-    if (!image_bytes(row_length(columns), 1, BYTES_PER_COLUMN, &rows) ||
+    if (!image_bytes(row_length(columns), 1, bytes_per_column, &rows) ||
         rows > std::numeric_limits<std::size_t>::max() - MEMO_BYTES)
         return false;
     *bytes = rows + MEMO_BYTES;
     return true;
 }
 
-// `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit values.
-inline walk_rows carve_walk_rows(void* memory, int columns) {
+inline bool walk_rows_bytes(int columns, std::size_t* bytes) {
+    return rows_bytes(columns, BYTES_PER_COLUMN, bytes);
+}
+
+// Rows of a walk (Rows: three rows, two rows of flags and the memo) carved
+// from `memory`, aligned for 64-bit values: each row's wide and cell
+// words, then its values, then its byte planes (planes_of(row) gives the
+// plane pointers to set), then the flags and the memo.
+template <typename Rows, typename Planes>
+Rows carve_rows(void* memory, int columns, Planes planes_of) {
     const auto length = static_cast<std::size_t>(row_length(columns));
     auto* words = static_cast<std::uint64_t*>(memory);
-    walk_rows s;
-    for (source_row& row : s.rows) {
+    Rows s;
+    for (auto& row : s.rows) {
         row.wide = words;
         row.cell = words + length;
         words += 2 * length;
     }
-    auto* halves = reinterpret_cast<std::uint16_t*>(words);
-    for (source_row& row : s.rows) {
-        row.w = halves;
-        halves += length;
+    auto* values = reinterpret_cast<std::remove_pointer_t<decltype(s.rows[0].w)>*>(words);
+    for (auto& row : s.rows) {
+        row.w = values;
+        values += length;
     }
-    auto* bytes = reinterpret_cast<std::uint8_t*>(halves);
-    for (source_row& row : s.rows) {
-        row.y = bytes;
-        row.u = bytes + length;
-        row.v = bytes + 2 * length;
-        bytes += 3 * length;
-    }
+    auto* bytes = reinterpret_cast<std::uint8_t*>(values);
+    for (auto& row : s.rows)
+        for (std::uint8_t** plane : planes_of(row)) {
+            *plane = bytes;
+            bytes += length;
+        }
     s.flags[0] = bytes;
     s.flags[1] = bytes + length;
     // Every length so far is a multiple of 16 bytes, so that the memo stays
     // aligned.
     s.memo = bytes + 2 * length;
     return s;
+}
+
+// `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit values.
+inline walk_rows carve_walk_rows(void* memory, int columns) {
+    return carve_rows<walk_rows>(memory, columns, [](source_row& row) {
+        return std::array<std::uint8_t**, 3>{&row.y, &row.u, &row.v};
+    });
 }
 
 // Three vectors of eight 16-bit lanes as eight 64-bit words at out[0..8):
@@ -293,18 +310,17 @@ inline __m128i compare_step(const plane_step& y, const plane_step& u, const plan
 // The flags of columns -1 .. columns of `row` against the row below it,
 // sixteen columns a step; the last step's flags beyond them fall in the
 // row's spare length and are not read.
-inline void compare_rows(const source_row& values, const source_row& values_below,
-                         std::uint8_t* flags, int columns) {
-    const source_row row = values, below = values_below;
-    auto load = [](const std::uint8_t* at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    };
+// The flags of columns -1 .. columns of `row` against the row below it,
+// sixteen columns a step, step(row, other, at, from, bit, same) comparing
+// the sixteen pixels from index `at` of `row` with those from `from` of
+// `other` as compare_step does.
+template <typename Row, typename Step>
+void compare_rows_with(const Row& values, const Row& values_below, std::uint8_t* flags, int columns,
+                       Step step) {
+    const Row row = values, below = values_below;
     for (int at = ROW_PAD - 1; at <= columns + ROW_PAD; at += ROW_STEP) {
-        const __m128i y = load(row.y + at), u = load(row.u + at), v = load(row.v + at);
-        auto against = [&](const source_row& other, int offset, unsigned bit, unsigned same) {
-            const int from = at + offset;
-            return compare_step({y, load(other.y + from)}, {u, load(other.u + from)},
-                                {v, load(other.v + from)}, bit, same);
+        auto against = [&](const Row& other, int offset, unsigned bit, unsigned same) {
+            return step(row, other, at, at + offset, bit, same);
         };
         const __m128i bits = _mm_or_si128(
             _mm_or_si128(against(row, 1, DIFF_RIGHT, SAME_RIGHT),
@@ -313,6 +329,22 @@ inline void compare_rows(const source_row& values, const source_row& values_belo
                          against(below, 1, DIFF_BELOW_RIGHT, 0)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + at), bits);
     }
+}
+
+inline __m128i load_sixteen(const std::uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+inline void compare_rows(const source_row& values, const source_row& values_below,
+                         std::uint8_t* flags, int columns) {
+    compare_rows_with(values, values_below, flags, columns,
+                      [](const source_row& row, const source_row& other, int at, int from,
+                         unsigned bit, unsigned same) {
+                          return compare_step({load_sixteen(row.y + at), load_sixteen(other.y + from)},
+                                              {load_sixteen(row.u + at), load_sixteen(other.u + from)},
+                                              {load_sixteen(row.v + at), load_sixteen(other.v + from)},
+                                              bit, same);
+                      });
 }
 
 }  // namespace hqx

@@ -13,26 +13,20 @@
 #include "frame/pixel_yc.h"
 #include "frame/geometry.h"
 #include "frame/yc_store.h"
+#include "hqx/image_blocks.h"
 #include "hqx/kernel_walk.h"
 
 namespace hqx {
 
-// Blocks into PIXEL_YC rows `stride` pixels apart, of which only the first
-// `out_w` columns and `out_h` rows are stored, and of those only the rows
-// of the band. A block row that the band cuts goes to the edge rows (N
-// rows `stride` apart), and its rows in the band on to the image.
+// Blocks into the host's PIXEL_YC image as image_blocks stores them.
 template <int N>
-struct yc_blocks {
+struct yc_blocks : image_blocks<N, PIXEL_YC> {
     using cell_type = PIXEL_YC;
     using value_type = std::uint16_t;  // RGB565
-    PIXEL_YC* image;
-    std::ptrdiff_t stride;
-    int out_w, out_h;
-    row_band band;
-    PIXEL_YC* edge_rows;
-    PIXEL_YC* out = nullptr;
-    int rows = 0;
-    int whole_columns = 0;  // the row's blocks from column 0 that the capacity leaves whole
+    using image_blocks<N, PIXEL_YC>::block_at;
+    using image_blocks<N, PIXEL_YC>::rows;
+    using image_blocks<N, PIXEL_YC>::stride;
+    using image_blocks<N, PIXEL_YC>::out_w;
 
     template <typename Load>
     static void work_out_row(const source_row& row, int columns, int width, Load load) {
@@ -58,25 +52,6 @@ struct yc_blocks {
         store_packed_head<COUNT * sizeof(PIXEL_YC)>(reinterpret_cast<unsigned char*>(at), p);
     }
 
-    PIXEL_YC* image_row(int oy) const { return image + static_cast<std::ptrdiff_t>(oy) * stride; }
-    bool in_band(int j) const { return N * j >= band.first && N * j + rows <= band.last; }
-
-    void start_row(int j) {
-        rows = std::min(N, out_h - N * j);
-        out = in_band(j) ? image_row(N * j) : edge_rows;
-        whole_columns = rows == N ? out_w / N : 0;
-    }
-    void end_row(int j) {
-        if (in_band(j)) return;
-        for (int r = 0; r < rows; ++r) {
-            const int oy = N * j + r;
-            if (oy >= band.first && oy < band.last)
-                std::copy_n(edge_rows + r * stride, out_w, image_row(oy));
-        }
-    }
-    int columns_of(int x) const { return std::min(N, out_w - N * x); }
-    PIXEL_YC* block_at(int x) const { return out + static_cast<std::ptrdiff_t>(N) * x; }
-
     void flat_run(int x, int count, std::uint64_t cell) {
         const int cells = std::min(N * count, out_w - N * x);
         if (rows == N) {
@@ -90,47 +65,20 @@ struct yc_blocks {
     void replicate_cells(int x, int count, const std::uint64_t* cells) {
         replicate_blocks<N>(block_at(x), stride, cells, count);
     }
-    void store_cut(int x, const PIXEL_YC* block) {
-        for (int r = 0; r < rows; ++r)
-            std::copy(block + r * N, block + r * N + columns_of(x), block_at(x) + r * stride);
-    }
 };
-
-// The blocks of a frame's picture that reach the capacity: the columns
-// that a walk needs working memory for.
-inline int hq_columns(const frame_geometry& g, int n) {
-    return blocks_for(enlarged_extent(n, g.w, g.max_w), n);
-}
 
 // The hq walk's working memory for a frame, the memo included.
 template <int N>
 bool hq_walk_bytes(const frame_geometry& g, std::size_t* bytes) {
-    const int columns = hq_columns(g, N);
-    if (columns <= 0 || g.h <= 0) {
-        *bytes = 0;
-        return true;
-    }
-    return walk_rows_bytes(columns, bytes);
+    return hq_walk_bytes_with<N, walk_rows_bytes>(g, bytes);
 }
 
-// The rows of the band of a kernel's frame: the block rows that hold them
-// are walked, with the worker's memory carved for hq_columns(g, N).
+// The rows of the band of a kernel's frame on the host's picture.
 template <typename Kernel>
 void magnify_band(const frame_job& job, row_band band, const worker_memory& memory) {
-    constexpr int N = Kernel::N;
-    const frame_geometry g = job.g;
-    const frame_geometry out = enlarged_geometry(g, N);
-    band = {std::max(band.first, 0), std::min(band.last, out.h)};
-    const int columns = hq_columns(g, N);
-    if (columns <= 0 || band.first >= band.last) return;
-    yc_blocks<N> sink{job.dst, g.max_w, out.w, out.h, band, memory.edge_rows};
-    const PIXEL_YC* const src = job.src;
-    walk_picture<Kernel>(carve_walk_rows(memory.walk, columns), g.w, g.h, columns,
-                         {band.first / N, blocks_for(band.last, N)},
-                         [&](int y, std::uint16_t* w, int count) {
-                             yc_row_to_rgb565(pixel_at(src, g.max_w, 0, y), w, count);
-                         },
-                         sink);
+    magnify_band_with<Kernel, yc_blocks<Kernel::N>>(
+        job, band, memory, [](void* walk, int columns) { return carve_walk_rows(walk, columns); },
+        [](const PIXEL_YC* row, std::uint16_t* w, int count) { yc_row_to_rgb565(row, w, count); });
 }
 
 }  // namespace hqx

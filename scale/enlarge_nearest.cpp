@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/geometry.h"
+#include "scale/rgba_cells.h"
 #include "scale/yc_cells.h"
 
 namespace {
@@ -29,3 +30,6 @@ void replicate_band(const Job& job, row_band band, const Memory&) {
 const frame_kernel replicate2x_kernel = {2, replicate_band<yc_cells, 2>, nullptr};
 const frame_kernel replicate3x_kernel = {3, replicate_band<yc_cells, 3>, nullptr};
 const frame_kernel replicate4x_kernel = {4, replicate_band<yc_cells, 4>, nullptr};
+const rgba_kernel replicate2x_rgba_kernel = {2, replicate_band<rgba_cells, 2>, nullptr};
+const rgba_kernel replicate3x_rgba_kernel = {3, replicate_band<rgba_cells, 3>, nullptr};
+const rgba_kernel replicate4x_rgba_kernel = {4, replicate_band<rgba_cells, 4>, nullptr};

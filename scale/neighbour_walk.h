@@ -183,19 +183,20 @@ inline void store_where(std::uint32_t where, PIXEL_YC* out, int n, const PIXEL_Y
 // nine neighbours (0 to 8, A to I) as bits 3k, two such tests at a time,
 // and the output rows.
 struct pixel_group {
-    const PIXEL_YC* at[9];  // neighbour j of pixel x
+    const PIXEL_YC* row[3];  // neighbour 3r of pixel x, the column left of it
     const group_tolerance* t;
 
+    // Neighbour j of pixel x.
+    const PIXEL_YC* at(int j) const { return row[j / 3] + j % 3; }
     // Neighbours a and b, and c and d.
     test_pair equal_pairs(int a, int b, int c, int d) const {
-        return equal_cell_pairs(excess_of(at[a], at[b], *t), excess_of(at[c], at[d], *t));
+        return equal_cell_pairs(excess_of(at(a), at(b), *t), excess_of(at(c), at(d), *t));
     }
 };
 
 inline pixel_group group_at(const source_rows<PIXEL_YC>& s, int x, const group_tolerance& t) {
     pixel_group p;
-    for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k) p.at[3 * r + k] = s.row[r] + x - 1 + k;
+    for (int r = 0; r < 3; ++r) p.row[r] = s.row[r] + x - 1;
     p.t = &t;
     return p;
 }
@@ -291,7 +292,7 @@ void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL
             }
         }
         patch_group();
-        for (const PIXEL_YC*& at : p.at) at += 8;
+        for (const PIXEL_YC*& row : p.row) row += 8;
         for (PIXEL_YC*& row : out) row += 8 * N;
     }
     replicate_to(x_end);
@@ -310,7 +311,8 @@ void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL
 
 // One source row's blocks into its output rows o: the row replicated, the
 // cells that differ from the centre stored over it; in groups where the
-// cells have them, else pixel by pixel.
+// cells have them, else pixel by pixel, the cells' guard pairs tested four
+// pixels at a time (Cells::guards_differ_four) inside the row.
 template <typename Cells, int N, typename Block, typename Group>
 void walk_source_row(const source_rows<typename Cells::pixel>& s,
                      const block_rows<N, typename Cells::pixel>& o, const group_tolerance& t,
@@ -322,7 +324,17 @@ void walk_source_row(const source_rows<typename Cells::pixel>& s,
         const block_rows<N, typename Cells::pixel> out = o;
         Cells::template replicate<N>(rows.row[1], out.out, out.rows, rows.w, out.out_w);
         const int x_end = blocks_for(out.out_w, N);
-        for (int x = 0; x < x_end; ++x) patch_pixel<Cells>(rows, out, x, block);
+        for (int x = 0; x < x_end;) {
+            if (x >= 1 && x + 5 <= rows.w && x + 4 <= x_end) {
+                for (unsigned differ = Cells::guards_differ_four(rows.row[0], rows.row[1], rows.row[2], x);
+                     differ != 0; differ &= differ - 1)
+                    patch_pixel<Cells>(rows, out, x + std::countr_zero(differ), block);
+                x += 4;
+                continue;
+            }
+            patch_pixel<Cells>(rows, out, x, block);
+            ++x;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "frame/image_size.h"
 #include "scale/neighbour_walk.h"
+#include "scale/rgba_cells.h"
 #include "scale/yc_equal.h"
 
 namespace {
@@ -40,12 +41,12 @@ inline cell_block<2> scale2x_cells(std::uint64_t B, std::uint64_t D, std::uint64
     const std::uint32_t rule = ~(guards.first | guards.second) & EIGHT_PIXEL_BITS;
     if (rule == 0) return;
     const test_pair top = within(p.equal_pairs(1, 3, 1, 5), rule);
-    store_where(top.first, out[0], 2, p.at[1]);
-    store_where(top.second, out[0] + 1, 2, p.at[5]);
+    store_where(top.first, out[0], 2, p.at(1));
+    store_where(top.second, out[0] + 1, 2, p.at(5));
     if (rows < 2) return;
     const test_pair bottom = within(p.equal_pairs(3, 7, 7, 5), rule);
-    store_where(bottom.first, out[1], 2, p.at[3]);
-    store_where(bottom.second, out[1] + 1, 2, p.at[7]);
+    store_where(bottom.first, out[1], 2, p.at(3));
+    store_where(bottom.second, out[1] + 1, 2, p.at(7));
 }
 
 }  // namespace
@@ -150,3 +151,5 @@ void scale4x_band(const Job& job, row_band band, const Memory& memory) {
 
 const frame_kernel scale2x_kernel = {2, scale2x_band<yc_cells>, nullptr};
 const frame_kernel scale4x_kernel = {4, scale4x_band<yc_cells>, scale4x_walk_bytes<PIXEL_YC>};
+const rgba_kernel scale2x_rgba_kernel = {2, scale2x_band<rgba_cells>, nullptr};
+const rgba_kernel scale4x_rgba_kernel = {4, scale4x_band<rgba_cells>, scale4x_walk_bytes<pixel_rgba>};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/kernel.h"
+#include "frame/rgba_kernel.h"
 #include "frame/pixel_yc.h"
 
 struct scale2x_out {
@@ -14,3 +15,5 @@ scale2x_out scale2x_block(const PIXEL_YC& b, const PIXEL_YC& d, const PIXEL_YC& 
 
 extern const frame_kernel scale2x_kernel;
 extern const frame_kernel scale4x_kernel;
+extern const rgba_kernel scale2x_rgba_kernel;
+extern const rgba_kernel scale4x_rgba_kernel;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "scale/neighbour_walk.h"
+#include "scale/rgba_cells.h"
 #include "scale/yc_equal.h"
 
 namespace {
@@ -48,16 +49,16 @@ inline cell_block<3> scale3x_words(const neighbourhood& n, yc_tolerance t) {
                     above = p.equal_pairs(4, 0, 4, 2), below = p.equal_pairs(4, 6, 4, 8);
     const std::uint32_t bd = top.first, bf = top.second, dh = bottom.first, hf = bottom.second;
     const std::uint32_t ea = above.first, ec = above.second, eg = below.first, ei = below.second;
-    store_where(bd, out[0], 3, p.at[3]);
-    store_where((bd & ~ec) | (bf & ~ea), out[0] + 1, 3, p.at[1]);
-    store_where(bf, out[0] + 2, 3, p.at[5]);
+    store_where(bd, out[0], 3, p.at(3));
+    store_where((bd & ~ec) | (bf & ~ea), out[0] + 1, 3, p.at(1));
+    store_where(bf, out[0] + 2, 3, p.at(5));
     if (rows < 2) return;
-    store_where((bd & ~eg) | (dh & ~ea), out[1], 3, p.at[3]);
-    store_where((bf & ~ei) | (hf & ~ec), out[1] + 2, 3, p.at[5]);
+    store_where((bd & ~eg) | (dh & ~ea), out[1], 3, p.at(3));
+    store_where((bf & ~ei) | (hf & ~ec), out[1] + 2, 3, p.at(5));
     if (rows < 3) return;
-    store_where(dh, out[2], 3, p.at[3]);
-    store_where((dh & ~ei) | (hf & ~eg), out[2] + 1, 3, p.at[7]);
-    store_where(hf, out[2] + 2, 3, p.at[5]);
+    store_where(dh, out[2], 3, p.at(3));
+    store_where((dh & ~ei) | (hf & ~eg), out[2] + 1, 3, p.at(7));
+    store_where(hf, out[2] + 2, 3, p.at(5));
 }
 
 }  // namespace
@@ -85,3 +86,4 @@ void scale3x_band(const Job& job, row_band band, const Memory& memory) {
 }  // namespace
 
 const frame_kernel scale3x_kernel = {3, scale3x_band<yc_cells>, nullptr};
+const rgba_kernel scale3x_rgba_kernel = {3, scale3x_band<rgba_cells>, nullptr};

@@ -9,6 +9,8 @@
 #   scripts/bench.sh sprites [SPRITES [RUNS [THREADS]]]
 #                               the tool on 1000 sprites in one command against
 #                               one sheet holding them all, every mode
+#   scripts/bench.sh rgba [ARGS] RGBA sprite sheets against the same sheets
+#                               opaque, every mode on one worker
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,7 +20,8 @@ what=${1:-all}
 scripts/ensure_packages.sh build test
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DDOTMAG_BUILD_BENCH=ON \
   -DDOTMAG_BUILD_TESTS=OFF -DDOTMAG_BUILD_TOOLS=ON >/dev/null
-scripts/cmake_build.sh build/bench --target dotmag_bench dotmag_frame_bench dotmag_sprites_bench
+scripts/cmake_build.sh build/bench --target dotmag_bench dotmag_frame_bench dotmag_sprites_bench \
+  dotmag_rgba_bench
 
 frames() {
   local run=build/bench/frames
@@ -46,6 +49,7 @@ case $what in
   frames) frames ;;
   google) exec build/bench/bench/dotmag_bench "$@" ;;
   sprites) exec build/bench/bench/dotmag_sprites_bench "$@" ;;
+  rgba) exec build/bench/bench/dotmag_rgba_bench "$@" ;;
   all) frames; build/bench/bench/dotmag_bench "$@" ;;
-  *) echo "usage: scripts/bench.sh [frames | google [ARGS] | sprites [ARGS] | all [ARGS]]" >&2; exit 2 ;;
+  *) echo "usage: scripts/bench.sh [frames | google [ARGS] | sprites [ARGS] | rgba [ARGS] | all [ARGS]]" >&2; exit 2 ;;
 esac

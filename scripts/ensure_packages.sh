@@ -7,8 +7,8 @@ set -euo pipefail
 packages_for() {
   case "$1" in
     build) echo "cmake make g++ libpng-dev pkg-config" ;;
-    test) echo "googletest libgtest-dev libbenchmark-dev clang zip unzip freedroid-data" ;;
-    windows) echo "g++-mingw-w64-i686 wine32:i386 wine xvfb xauth" ;;
+    test) echo "googletest libgtest-dev libbenchmark-dev clang zip unzip freedroid-data crawl-tiles-data" ;;
+    windows) echo "g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine32:i386 wine64 wine xvfb xauth" ;;
     *) echo "ensure_packages.sh: unknown group $1" >&2; exit 2 ;;
   esac
 }

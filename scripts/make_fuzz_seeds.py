@@ -84,6 +84,17 @@ def pattern(width, height, channels, top):
     return rows
 
 
+# A light sprite with an inside corner, a hole and a soft rim at alpha 128,
+# and no dark outline, for the RGBA kernels' property.
+LIGHT_SPRITE = ["..hhh.", ".cccch", "cc.pc.", "ccppc.", ".hhh.."]
+SPRITE_COLOURS = {".": (0, 255, 0, 0), "c": (250, 240, 200, 255), "p": (240, 200, 210, 255),
+                  "h": (250, 240, 200, 128)}
+
+
+def sprite_rows(texts):
+    return [[sample for ch in text for sample in SPRITE_COLOURS[ch]] for text in texts]
+
+
 def png_seeds():
     seeds = {
         "rgb8_1x1": png(1, 1, 8, 2, [[255, 0, 128]]),
@@ -104,6 +115,7 @@ def png_seeds():
                                    extra=chunk(b"tRNS", struct.pack(">HHH", 0, 0, 0))),
         "rgb8_interlaced_9x9": png(9, 9, 8, 2, pattern(9, 9, 3, 256), interlaced=True),
         "grey2_interlaced_5x6": png(5, 6, 2, 0, pattern(5, 6, 1, 4), interlaced=True),
+        "rgba8_light_sprite_6x5": png(6, 5, 8, 6, sprite_rows(LIGHT_SPRITE)),
         "rgb8_text_chunks_2x2": png(2, 2, 8, 2, pattern(2, 2, 3, 256),
                                     extra=chunk(b"tEXt", b"Comment\0seed") +
                                     chunk(b"zTXt", b"Title\0\0" + zlib.compress(b"dotmag")) +

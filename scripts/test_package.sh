@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the release package and checks what a user unpacks: exactly the
-# module, the two readmes and the licence; the module's single export and
+# two modules, the two readmes and the licence; the modules' exports and
 # Windows-only imports; readmes that Notepad opens right; one version in
-# the zip's name, the module and the readmes.
+# the zip's name, the modules and the readmes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if ! command -v i686-w64-mingw32-g++ >/dev/null || ! command -v zip >/dev/null; then
-  exec scripts/missing_tools.sh "package step" "the mingw-w64 i686 cross compiler or zip is not installed"
+if ! command -v i686-w64-mingw32-g++ >/dev/null || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+  ! command -v zip >/dev/null; then
+  exec scripts/missing_tools.sh "package step" "the mingw-w64 i686 or x86-64 cross compiler or zip is not installed"
 fi
 zip_file=$(scripts/package.sh)
 version=${zip_file#dist/dotmag-}
@@ -48,14 +49,20 @@ unzip -q "$zip_file" -d "$unpacked"
 
 echo "unzip -l $zip_file:"
 unzip -l "$zip_file"
-expect "the package holds exactly dotmag.auf, readme.txt, readme_en.txt and LICENSE.txt" \
+expect "the package holds exactly dotmag.auf, dotmag.auf2, readme.txt, readme_en.txt and LICENSE.txt" \
   same "$(unzip -Z1 "$zip_file" | LC_ALL=C sort | paste -sd' ')" \
-  "LICENSE.txt dotmag.auf readme.txt readme_en.txt"
-expect "the packaged module passes the module file checks" \
-  tests/e2e/check_module_file.sh "$unpacked/dotmag.auf"
-expect "the module's information text carries the version of the zip's name ($version)" \
+  "LICENSE.txt dotmag.auf dotmag.auf2 readme.txt readme_en.txt"
+for module in dotmag.auf dotmag.auf2; do
+  expect "the packaged $module passes the module file checks" \
+    tests/e2e/check_module_file.sh "$unpacked/$module"
+done
+expect "dotmag.auf's information text carries the version of the zip's name ($version)" \
   same "$(grep -a -o 'dotmagver[0-9A-Za-z._-]*' "$unpacked/dotmag.auf" | sort -u | paste -sd' ')" \
   "dotmagver$version"
+# dotmag.auf2's texts are UTF-16.
+expect "dotmag.auf2's information text carries the same version" \
+  same "$(strings -el "$unpacked/dotmag.auf2" | grep -o 'dotmag ver[0-9A-Za-z._-]*' | sort -u | paste -sd' ')" \
+  "dotmag ver$version"
 for readme in readme.txt readme_en.txt; do
   file="$unpacked/$readme"
   expect "$readme is not empty" test -s "$file"
@@ -63,6 +70,7 @@ for readme in readme.txt readme_en.txt; do
   expect "$readme has CRLF line ends" every_line_crlf "$file"
   expect "$readme names dotmag $version" grep -q "dotmag $version" "$file"
   expect "$readme names all nine modes" names_every_mode "$file"
+  expect "$readme names both modules" eval 'grep -q "dotmag\.auf[^2]" "$file" && grep -q "dotmag\.auf2" "$file"'
 done
 expect "readme.txt is in Japanese" grep -q "導入" "$unpacked/readme.txt"
 expect "LICENSE.txt is the MIT licence of the dotmag developers" \

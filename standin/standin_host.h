@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/filter_api.h"
-#include "standin/worker_pool.h"
+#include "platform/worker_pool.h"
 
 // The build that get_sys_info reports unless a test sets another: the
 // host's current version, 1.10.

@@ -2,7 +2,6 @@
 // shared by the portable tests and the test host under Wine.
 #pragma once
 
-#include <cstdint>
 #include <cstring>
 
 #include "host/filter_api.h"
@@ -16,16 +15,6 @@ constexpr PIXEL_YC TEMP_SENTINEL = {1111, -2222, 333};
 
 inline bool operator==(const PIXEL_YC& a, const PIXEL_YC& b) {
     return a.y == b.y && a.cb == b.cb && a.cr == b.cr;
-}
-
-// An integer mixer, each bit of the result depending on every bit of v: the
-// test pictures' blocks and noise from a pixel's place.
-inline std::uint32_t mix(std::uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x7feb352dU;
-    v ^= v >> 15;
-    v *= 0x846ca68bU;
-    return v ^ (v >> 16);
 }
 
 // True when every field of the registration table that the module does

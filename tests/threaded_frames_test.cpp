@@ -8,6 +8,7 @@
 
 #include "platform/fake_platform.h"
 #include "tests/module_fixture.h"
+#include "tests/sample_pattern.h"
 
 namespace {
 

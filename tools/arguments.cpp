@@ -127,6 +127,7 @@ void apply_option(parse_state& state, const std::string& argument,
         parsed.capacity = parse_capacity(value());
     } else if (option == "--threads") {
         parsed.threads = parse_threads(value());
+        parsed.threads_given = true;
     } else if (option == "--background") {
         state.scoped.push_back({option, PICTURES});
         parsed.background = parse_background(value());
@@ -260,7 +261,8 @@ std::string usage_text() {
            "                   so a picture enlarged beyond that is refused\n"
            "  --threads N      threads: the host's workers (many pictures: the worker\n"
            "                   processes), and for video reading and writing beside\n"
-           "                   them; 1..256, 1 = all on one (default: the cores)\n"
+           "                   them; 1..256, 1 = all on one (default: the cores;\n"
+           "                   video: by the frame's size, at most 6)\n"
            "  --background C   pictures: lay transparency over the colour C (#rrggbb,\n"
            "                   #rgb or a CSS name such as white) and write RGB\n"
            "  --verbose        pictures: the frame time on standard error\n"

@@ -17,6 +17,7 @@ struct tool_arguments {
     std::optional<frame_capacity> capacity;  // none: fit the enlarged picture
     bool quiet = false;                      // video and pictures: no progress line
     int threads = machine_cores();           // the stand-in host's workers
+    bool threads_given = false;              // video: else chosen by the frame size
     bool verbose = false;                    // pictures only: the frame time
     std::optional<rgb8> background;          // pictures only: flatten onto it
     std::string input, output;               // "-" for stdin and stdout

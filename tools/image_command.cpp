@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "tools/enlarged_png.h"
 #include "tools/image_enlarge.h"
 #include "tools/output_file.h"
 #include "tools/png_io.h"
@@ -11,9 +12,20 @@
 
 namespace {
 
-rgb_image read_input(const tool_arguments& arguments, const std::string& path) {
-    const rgb_image input = read_png(path);
-    return arguments.background ? flatten(input, *arguments.background) : input;
+// The picture, refused from its header when it cannot be enlarged, laid
+// over the background when one is given.
+png_picture read_input(const png_input& input, const tool_arguments& arguments) {
+    const auto refuse = [&](int width, int height) {
+        const std::string problem =
+            enlargement_problem(arguments.settings.mode, width, height, arguments.capacity);
+        if (!problem.empty()) throw tool_error(input.name + ": " + problem);
+    };
+    png_picture picture = read_png_picture(input.file.get(), input.name, refuse);
+    if (arguments.background) {
+        picture.image = flatten(picture.image, *arguments.background);
+        picture.stored = rgb_layout(picture.image);
+    }
+    return picture;
 }
 
 }  // namespace
@@ -24,22 +36,13 @@ std::string frame_time_text(const std::string& window_title) {
 
 std::string enlarge_png_file(module_session& session, const tool_arguments& arguments,
                              const std::string& input_path, const std::string& output_path) {
-    const std::string input_name = stream_name(input_path, "standard input");
+    const png_input input = open_png_input(input_path);
     file_output output;
     open_output(&output, output_path);
-    const rgb_image input = read_input(arguments, input_path);
-    const int mode = arguments.settings.mode;
-    const frame_capacity capacity =
-        arguments.capacity.value_or(fitting_capacity(mode, input.width, input.height));
-    const std::string problem = capacity_problem(capacity, input.width, input.height);
-    if (!problem.empty()) throw tool_error(input_name + ": " + problem);
-
-    rgb_image enlarged;
-    if (!enlarge_image(session, mode, input, capacity, &enlarged))
-        throw tool_error(input_name + ": the module did not process the frame");
+    const png_picture picture = read_input(input, arguments);
+    write_enlarged_png(session, arguments.settings.mode, picture, arguments.capacity, input.name,
+                       output);
     const std::string title = tool_last_window_title();
-    const std::string written = write_png(output.stream, enlarged);
-    if (!written.empty()) fail_output(output, written);
     finish_output(&output);
     return title;
 }

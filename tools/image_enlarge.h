@@ -1,11 +1,6 @@
-// PNG pictures through the module, transparency kept. The colour and the
-// alpha plane each go through the mode: the alpha plane as a grey picture,
-// and, in the modes that mix colours, the colour premultiplied by alpha,
-// so that what sits under alpha 0 cannot show, and divided by the enlarged
-// alpha after. In the modes that only copy pixels, premultiplying and
-// dividing would give each pixel its own colour back less the rounding,
-// so the colour goes as it is, cleared under alpha 0. Fully transparent
-// pixels come out as transparent black.
+// PNG pictures through the module, transparency kept: opaque pictures go
+// through the module's func_proc, pictures with an alpha plane through its
+// RGBA kernels (tools/rgba_picture.h).
 #pragma once
 
 #include "tools/module_session.h"
@@ -15,7 +10,7 @@
 rgb_image flatten(const rgb_image& image, rgb8 background);
 
 // Enlarges the picture, with its alpha plane if it has one, in buffers of
-// the capacity, which must serve it; the module's window title is that of
-// the colour's run. False when func_proc returned 0.
+// the capacity, which must serve it. False when func_proc returned 0 (or,
+// with an alpha plane, the working memory could not be had).
 bool enlarge_image(module_session& session, int mode, const rgb_image& in,
                    frame_capacity capacity, rgb_image* out);

@@ -72,7 +72,8 @@ std::string capacity_problem(frame_capacity capacity, int width, int height) {
     return "";
 }
 
-module_session::module_session(const enlarge_settings& settings, int workers) {
+module_session::module_session(const enlarge_settings& settings, int workers)
+    : settings(settings) {
     standin_load(host, GetFilterTable());
     host.workers = workers;
     set_track(host, TEXT_MODE, settings.mode);
@@ -81,7 +82,10 @@ module_session::module_session(const enlarge_settings& settings, int workers) {
     set_track(host, TEXT_TOLERANCE_CR, settings.tolerance_cr);
 }
 
-module_session::~module_session() { standin_exit(host); }
+module_session::~module_session() {
+    release_held_memory(&rgba_memory);
+    standin_exit(host);
+}
 
 yc_view begin_frame(module_session& session, int width, int height, frame_capacity capacity) {
     const std::size_t cells = static_cast<std::size_t>(capacity.width) * capacity.height;

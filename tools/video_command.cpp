@@ -12,6 +12,7 @@
 #include "tools/handoff.h"
 #include "tools/output_file.h"
 #include "tools/progress.h"
+#include "tools/thread_count.h"
 #include "tools/tool_error.h"
 #include "tools/tool_platform.h"
 #include "tools/video_output.h"
@@ -234,6 +235,8 @@ void run_in_turn(video_stream& s, module_session& session, frame_writer& writer,
 // frames behind, each in order; the slots go round, so memory stays flat.
 constexpr int READ_SLOTS = 3;
 constexpr int ENLARGED_SLOTS = 2;
+// The reader and the writer.
+constexpr int FLIGHT_THREADS = 2;
 
 void run_in_flight(video_stream& s, module_session& session, frame_writer& writer,
                    progress_line& progress) {
@@ -295,9 +298,17 @@ void run_video_command(const tool_arguments& arguments) {
     frame_writer writer{video_output(arguments.output), {}, {}, {}};
     video_stream stream = open_stream(arguments, writer.output);
     writer.header = format_y4m_header(stream.header, stream.enlarged.width, stream.enlarged.height);
-    module_session session(arguments.settings, arguments.threads);
+    // Frames in flight unless one thread is asked for: the reader and the
+    // writer then take a core each beside the module's workers.
+    const bool in_turn = arguments.threads_given ? arguments.threads == 1 : machine_cores() == 1;
+    const int workers =
+        arguments.threads_given
+            ? arguments.threads
+            : default_workers(machine_cores(), in_turn ? 0 : FLIGHT_THREADS,
+                              stream.header.format.width, stream.header.format.height);
+    module_session session(arguments.settings, workers);
     progress_line progress(!arguments.quiet && isatty(fileno(stderr)));
-    if (arguments.threads == 1)
+    if (in_turn)
         run_in_turn(stream, session, writer, progress);
     else
         run_in_flight(stream, session, writer, progress);

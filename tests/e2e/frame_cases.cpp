@@ -5,6 +5,7 @@
 
 #include "tests/frame_call.h"
 #include "tests/host_cells.h"
+#include "tests/sample_pattern.h"
 
 namespace {
 
@@ -33,7 +34,6 @@ constexpr sample_frame SAMPLE_FRAMES[] = {
     {1, 1, 5, 5, 256, 256, 256, 4},
 };
 
-
 short jitter(std::uint32_t bits, int range) {
     return static_cast<short>(static_cast<int>(bits % (2 * range + 1)) - range);
 }
@@ -41,12 +41,10 @@ short jitter(std::uint32_t bits, int range) {
 // Blocks of 3 by 2 pixels from the palette, a diagonal line, and on a
 // quarter of the pixels a small offset near the default tolerance.
 PIXEL_YC sample_pixel(int x, int y, std::uint32_t seed) {
-    if ((x + 2 * y) % 7 == 0) return PALETTE[1];
-    const std::uint32_t block = mix(static_cast<std::uint32_t>(x / 3) * 73856093U ^
-                                    static_cast<std::uint32_t>(y / 2) * 19349663U ^ seed);
-    PIXEL_YC p = PALETTE[block % PALETTE_SIZE];
-    const std::uint32_t noise = mix(static_cast<std::uint32_t>(x) * 83492791U ^
-                                    static_cast<std::uint32_t>(y) * 2654435761U ^ seed);
+    const pattern_cell cell = pattern_at(x, y, seed);
+    if (cell.on_line) return PALETTE[1];
+    PIXEL_YC p = PALETTE[cell.block % PALETTE_SIZE];
+    const std::uint32_t noise = cell.noise;
     if (noise % 4 == 0) {
         p.y = static_cast<short>(p.y + jitter(noise >> 2, 300));
         p.cb = static_cast<short>(p.cb + jitter(noise >> 12, 200));

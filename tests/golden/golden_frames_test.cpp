@@ -57,7 +57,7 @@ TEST_F(golden_frames_test, the_game_frames_give_the_recorded_frames) {
         if (game_data_required()) FAIL() << missing_game_data_message();
         GTEST_SKIP() << missing_game_data_message();
     }
-    EXPECT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames.size(), 3u);
     EXPECT_GT(check_cases(frames), 0);
 }
 

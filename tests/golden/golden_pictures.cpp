@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "testdata/crawl_frames.h"
 #include "testdata/game_frames.h"
 #include "tools/host_color.h"
 #include "tools/png_io.h"
 
 namespace {
 
-// The game frames the golden cases use: a deck and the tile sheet.
-const char* const GOLDEN_GAME_FRAMES[] = {"deck 320x240", "sheet 640x480"};
+// The game frames the golden cases use: a deck and the tile sheet (flat
+// tiles), and a dungeon (shaded tiles, where most blocks need a writer).
+const char* const GOLDEN_GAME_FRAMES[] = {"deck 320x240", "sheet 640x480", "dungeon 320x240"};
 
 golden_picture to_golden(const std::string& name, const rgb_image& image) {
     golden_picture p;
@@ -28,8 +30,10 @@ golden_picture golden_sprite() { return to_golden("sprite", read_png(DOTMAG_SAMP
 
 std::vector<golden_picture> golden_game_frames() {
     std::vector<golden_picture> pictures;
-    if (!game_data_installed()) return pictures;
-    for (const game_frame& f : game_frames())
+    if (!game_data_installed() || !crawl_tiles_installed()) return pictures;
+    std::vector<game_frame> frames = game_frames();
+    for (game_frame& f : crawl_frames()) frames.push_back(std::move(f));
+    for (const game_frame& f : frames)
         for (const char* name : GOLDEN_GAME_FRAMES)
             if (f.name == name) pictures.push_back(to_golden(f.name, f.picture));
     return pictures;
@@ -39,5 +43,6 @@ bool game_data_required() { return std::getenv("DOTMAG_REQUIRE_GAME_DATA") != nu
 
 std::string missing_game_data_message() {
     return "the game frames need Debian's freedroid-data package in " + game_data_folder() +
-           " (scripts/ensure_packages.sh test installs it)";
+           " and crawl-tiles-data in " + crawl_tile_folder() +
+           " (scripts/ensure_packages.sh test installs them)";
 }

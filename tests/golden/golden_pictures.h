@@ -1,5 +1,6 @@
 // The golden frames' pictures, read where the portable build finds them:
-// the sample sprite, and game frames from Debian's freedroid-data package.
+// the sample sprite, and game frames from Debian's freedroid-data and
+// crawl-tiles-data packages.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 // The sample sprite (samples/sprite.png).
 golden_picture golden_sprite();
 
-// The game frames, or none when freedroid-data is not installed.
+// The game frames, or none when either package is not installed.
 std::vector<golden_picture> golden_game_frames();
 
 // Set (to anything) by test.sh: missing game data is then a failure, not a skip.

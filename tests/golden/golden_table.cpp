@@ -3,7 +3,8 @@
 #include "tests/golden/golden_frames.h"
 
 // Recorded from the module as it was before the frame engine was
-// restructured; a change here is a change of the module's output.
+// restructured (the dungeon's rows before the work on detailed art); a
+// change here is a change of the module's output.
 // Every mode on every picture, default tolerances, and the scale modes
 // with tolerances of 0 and 4096; each in a capacity that fits the enlarged
 // picture and in one that cuts it mid-block in both directions.
@@ -100,6 +101,36 @@ const golden_case GOLDEN_CASES[] = {
     {"sheet 640x480", 8, 4096, 4096, 4096, 1921, 1283, 0x75c656fa098ae768ull},
     {"sheet 640x480", 9, 256, 256, 256, 2560, 1920, 0x851ab331bfa121bcull},
     {"sheet 640x480", 9, 256, 256, 256, 1921, 1283, 0xcf01eb3fb78c5f59ull},
+    {"dungeon 320x240", 1, 256, 256, 256, 640, 480, 0xb5f71239ae6c0fc4ull},
+    {"dungeon 320x240", 1, 256, 256, 256, 481, 321, 0x5e91fd0f5fa7fa25ull},
+    {"dungeon 320x240", 2, 256, 256, 256, 640, 480, 0x7edb135a03e00429ull},
+    {"dungeon 320x240", 2, 256, 256, 256, 481, 321, 0x4243ca86a2674737ull},
+    {"dungeon 320x240", 2, 0, 0, 0, 640, 480, 0xe3ebc4a82d3267ecull},
+    {"dungeon 320x240", 2, 0, 0, 0, 481, 321, 0x7cfb421fa1966959ull},
+    {"dungeon 320x240", 2, 4096, 4096, 4096, 640, 480, 0xb5f71239ae6c0fc4ull},
+    {"dungeon 320x240", 2, 4096, 4096, 4096, 481, 321, 0x5e91fd0f5fa7fa25ull},
+    {"dungeon 320x240", 3, 256, 256, 256, 640, 480, 0x22de2bce1eac5020ull},
+    {"dungeon 320x240", 3, 256, 256, 256, 481, 321, 0x9b9d495575811677ull},
+    {"dungeon 320x240", 4, 256, 256, 256, 960, 720, 0xfb4252d3cc7647b0ull},
+    {"dungeon 320x240", 4, 256, 256, 256, 721, 482, 0x5c571495f3344a74ull},
+    {"dungeon 320x240", 5, 256, 256, 256, 960, 720, 0xa425f99852791427ull},
+    {"dungeon 320x240", 5, 256, 256, 256, 721, 482, 0x676a10a1ae04e0baull},
+    {"dungeon 320x240", 5, 0, 0, 0, 960, 720, 0xdb041b7021a5216dull},
+    {"dungeon 320x240", 5, 0, 0, 0, 721, 482, 0x304a019017afc492ull},
+    {"dungeon 320x240", 5, 4096, 4096, 4096, 960, 720, 0xfb4252d3cc7647b0ull},
+    {"dungeon 320x240", 5, 4096, 4096, 4096, 721, 482, 0x5c571495f3344a74ull},
+    {"dungeon 320x240", 6, 256, 256, 256, 960, 720, 0xf1e6eb3af3a38901ull},
+    {"dungeon 320x240", 6, 256, 256, 256, 721, 482, 0x282aae6fe693dea2ull},
+    {"dungeon 320x240", 7, 256, 256, 256, 1280, 960, 0x7360da6e4d733e13ull},
+    {"dungeon 320x240", 7, 256, 256, 256, 961, 643, 0xae16e069d7bf7708ull},
+    {"dungeon 320x240", 8, 256, 256, 256, 1280, 960, 0xa115a994b021bd0dull},
+    {"dungeon 320x240", 8, 256, 256, 256, 961, 643, 0xabfc35eaf4288bf8ull},
+    {"dungeon 320x240", 8, 0, 0, 0, 1280, 960, 0xddf596752310a067ull},
+    {"dungeon 320x240", 8, 0, 0, 0, 961, 643, 0x57fa9cfdf6adfc3full},
+    {"dungeon 320x240", 8, 4096, 4096, 4096, 1280, 960, 0x7360da6e4d733e13ull},
+    {"dungeon 320x240", 8, 4096, 4096, 4096, 961, 643, 0xae16e069d7bf7708ull},
+    {"dungeon 320x240", 9, 256, 256, 256, 1280, 960, 0x8084932fa1fe6e60ull},
+    {"dungeon 320x240", 9, 256, 256, 256, 961, 643, 0x3c862edee17b24c9ull},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "color/rgb_yc.h"
 #include "tools/host_color.h"
 #include "tools/studio_color.h"
 #include "tests/tool/plain_conversions.h"
@@ -20,6 +21,24 @@ TEST(host_color, every_rgb_colour_survives_the_round_trip) {
                              static_cast<std::uint8_t>(b)};
                 const rgb8 back = yc_to_rgb(rgb_to_yc(c));
                 failures += back.r != c.r || back.g != c.g || back.b != c.b;
+            }
+    EXPECT_EQ(failures, 0);
+}
+
+// The RGBA kernels compare colours on the host's scale from tables; they
+// give every colour exactly the tool's values.
+TEST(host_color, the_kernels_tables_give_every_colour_the_tools_values) {
+    long failures = 0;
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; ++b) {
+                const auto r8 = static_cast<std::uint8_t>(r), g8 = static_cast<std::uint8_t>(g),
+                           b8 = static_cast<std::uint8_t>(b);
+                const PIXEL_YC p = rgb_to_yc(rgb8{r8, g8, b8});
+                const std::uint64_t bits = yc_bits_of_rgb(static_cast<std::uint32_t>(r8 | g8 << 8 | b8 << 16));
+                failures += static_cast<std::uint16_t>(p.y) != (bits & 0xFFFF) ||
+                            static_cast<std::uint16_t>(p.cb) != (bits >> 16 & 0xFFFF) ||
+                            static_cast<std::uint16_t>(p.cr) != (bits >> 32 & 0xFFFF) || bits >> 48 != 0;
             }
     EXPECT_EQ(failures, 0);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <random>
 
 #include "tests/tool/tool_runner.h"
@@ -39,17 +41,46 @@ void write_png_as(const std::string& path, int width, int height, png_uint_32 fo
     ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, samples.data(), 0, nullptr), 0);
 }
 
-void write_two_colour_palette_png(const std::string& path, png_uint_32 format,
-                                  const std::vector<unsigned char>& colours) {
+void write_palette_png(const std::string& path, int width, int height, png_uint_32 format,
+                       const std::vector<unsigned char>& indices,
+                       const std::vector<unsigned char>& colours) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = 2;
-    image.height = 1;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
     image.format = format;
-    image.colormap_entries = 2;
-    const unsigned char indices[] = {1, 0};
+    image.colormap_entries =
+        static_cast<png_uint_32>(colours.size() / PNG_IMAGE_SAMPLE_CHANNELS(format));
     ASSERT_NE(
-        png_image_write_to_file(&image, path.c_str(), 0, indices, 0, colours.data()), 0);
+        png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colours.data()), 0);
+}
+
+void write_two_colour_palette_png(const std::string& path, png_uint_32 format,
+                                  const std::vector<unsigned char>& colours) {
+    write_palette_png(path, 2, 1, format, {1, 0}, colours);
+}
+
+namespace {
+
+std::string big_endian(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+}  // namespace
+
+std::string png_chunk(const char* type, const std::string& data) {
+    const std::string typed = type + data;
+    const auto* bytes = reinterpret_cast<const Bytef*>(typed.data());
+    return big_endian(static_cast<std::uint32_t>(data.size())) + typed +
+           big_endian(static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(typed.size()))));
+}
+
+std::string png_signature_and_header(std::uint32_t width, std::uint32_t height,
+                                     bool interlaced) {
+    const std::string rgb_8_bit = {8, 2, 0, 0, static_cast<char>(interlaced)};
+    return "\x89PNG\r\n\x1a\n" +
+           png_chunk("IHDR", big_endian(width) + big_endian(height) + rgb_8_bit);
 }
 
 int png_colour_type(const std::string& path) {

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,21 @@ void save_png(const std::string& path, const rgb_image& image);
 void write_png_as(const std::string& path, int width, int height, png_uint_32 format,
                   const std::vector<unsigned char>& samples);
 
-// A 2 by 1 palette picture of entries 1 and 0, in PNG_FORMAT_RGB_COLORMAP
-// or PNG_FORMAT_RGBA_COLORMAP.
+// A palette picture of the indices, in PNG_FORMAT_RGB_COLORMAP or
+// PNG_FORMAT_RGBA_COLORMAP with the entries' colours packed.
+void write_palette_png(const std::string& path, int width, int height, png_uint_32 format,
+                       const std::vector<unsigned char>& indices,
+                       const std::vector<unsigned char>& colours);
+// A 2 by 1 palette picture of entries 1 and 0.
 void write_two_colour_palette_png(const std::string& path, png_uint_32 format,
                                   const std::vector<unsigned char>& colours);
+
+// A PNG chunk: length, type, data and CRC.
+std::string png_chunk(const char* type, const std::string& data);
+// The signature and IHDR of an 8-bit RGB picture of the size, interlaced
+// (Adam7) or not.
+std::string png_signature_and_header(std::uint32_t width, std::uint32_t height,
+                                     bool interlaced = false);
 
 // The colour type byte of the file's IHDR: 2 RGB, 6 RGBA.
 int png_colour_type(const std::string& path);
