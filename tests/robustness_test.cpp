@@ -66,7 +66,7 @@ const geometry HUGE_GEOMETRIES[] = {
 };
 
 TEST_F(robustness_test, every_mode_keeps_the_contract_on_huge_sides_and_capacities) {
-    for (int mode = 1; mode <= 9; ++mode)
+    for (int mode = 1; mode <= mode_count(); ++mode)
         for (const geometry& g : HUGE_GEOMETRIES)
             EXPECT_EQ(check(frame(mode, g.w, g.h, g.max_w, g.max_h)), "");
 }
