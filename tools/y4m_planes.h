@@ -10,8 +10,8 @@
 #include "tools/y4m_layout.h"
 #include "tools/yc_picture.h"
 
-// Picture `picture` of a frame of `layout` (0, or field 1 when interlaced),
-// to and from a picture of layout.picture's size.
+// Picture `picture` of a frame laid out as `layout` (0, or field 1 of an
+// interlaced frame), into and from a picture of layout.picture's size.
 void decode_picture(const frame_layout& layout, int picture, const unsigned char* frame,
                     const yc_view& out);
 void encode_picture(const frame_layout& layout, int picture, const yc_view& in,
