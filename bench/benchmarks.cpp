@@ -97,8 +97,8 @@ void register_benchmarks(ratio_table& table, const std::vector<bench_source>& so
     for (const bench_source& source : sources) table.column_titles.push_back(source_title(source));
     std::vector<int> factors;
     for (const mode_entry& mode : modes())
-        if (std::find(factors.begin(), factors.end(), mode.factor) == factors.end())
-            factors.push_back(mode.factor);
+        if (std::find(factors.begin(), factors.end(), mode.kernel->factor) == factors.end())
+            factors.push_back(mode.kernel->factor);
     for (int n : factors) {
         const std::string factor = std::to_string(n) + "x";
         for (int column = 0; column < static_cast<int>(sources.size()); ++column) {
@@ -109,7 +109,7 @@ void register_benchmarks(ratio_table& table, const std::vector<bench_source>& so
                           [&s, n](benchmark::State& st) { bench_limit(st, s, n); });
             for (int mode = 1; mode <= static_cast<int>(modes().size()); ++mode) {
                 const mode_entry& entry = *find_mode(mode);
-                if (entry.factor != n) continue;
+                if (entry.kernel->factor != n) continue;
                 const std::string row = std::to_string(mode) + " " + entry.name;
                 for (const int workers : WORKER_COUNTS)
                     add_benchmark(table, std::string("mode/") + entry.name + suffix + "/workers:" +

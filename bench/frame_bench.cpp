@@ -29,7 +29,7 @@ namespace {
 std::vector<frame_mode> table_modes() {
     std::vector<frame_mode> list;
     for (const mode_entry& m : modes())
-        list.push_back({static_cast<int>(list.size()) + 1, m.name, m.factor});
+        list.push_back({static_cast<int>(list.size()) + 1, m.name, m.kernel->factor});
     return list;
 }
 

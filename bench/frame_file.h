@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/filter_api.h"
+#include "frame/pixel_yc.h"
 
 // One benchmark source: a still picture (one frame) or a sequence of frames
 // of one size, each w by h cells in packed rows.

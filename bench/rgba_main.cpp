@@ -35,7 +35,7 @@ constexpr worker_runner ONE_WORKER = {run_on_calling_thread, nullptr};
 constexpr yc_tolerances TOLERANCES = {256, 256, 256};
 
 void bench_opaque(benchmark::State& state, const rgb_image& in, const mode_entry& mode) {
-    const int n = mode.factor;
+    const int n = mode.kernel->factor;
     std::vector<PIXEL_YC> src(static_cast<std::size_t>(n) * in.width * n * in.height), dst(src.size());
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x) {
@@ -55,7 +55,7 @@ void bench_opaque(benchmark::State& state, const rgb_image& in, const mode_entry
 }
 
 void bench_rgba(benchmark::State& state, const rgb_image& in, const mode_entry& mode) {
-    const int n = mode.factor;
+    const int n = mode.kernel->factor;
     std::vector<pixel_rgba> src(static_cast<std::size_t>(n) * in.width * n * in.height), dst(src.size());
     for (int y = 0; y < in.height; ++y)
         for (int x = 0; x < in.width; ++x) {

@@ -14,15 +14,15 @@ namespace {
 // neighbours; Scale4x is Scale2x twice, the second pass reading rows of the
 // first that read one source row further.
 const mode_entry MODES[] = {
-    {"2x", 2, &replicate2x_kernel, 0, &replicate2x_rgba_kernel},
-    {"scale2x", 2, &scale2x_kernel, 1, &scale2x_rgba_kernel},
-    {"hq2x", 2, &hq2x_kernel, 1, &hq2x_rgba_kernel},
-    {"3x", 3, &replicate3x_kernel, 0, &replicate3x_rgba_kernel},
-    {"scale3x", 3, &scale3x_kernel, 1, &scale3x_rgba_kernel},
-    {"hq3x", 3, &hq3x_kernel, 1, &hq3x_rgba_kernel},
-    {"4x", 4, &replicate4x_kernel, 0, &replicate4x_rgba_kernel},
-    {"scale4x", 4, &scale4x_kernel, 2, &scale4x_rgba_kernel},
-    {"hq4x", 4, &hq4x_kernel, 1, &hq4x_rgba_kernel},
+    {"2x", &replicate2x_kernel, 0, &replicate2x_rgba_kernel, false},
+    {"scale2x", &scale2x_kernel, 1, &scale2x_rgba_kernel, false},
+    {"hq2x", &hq2x_kernel, 1, &hq2x_rgba_kernel, true},
+    {"3x", &replicate3x_kernel, 0, &replicate3x_rgba_kernel, false},
+    {"scale3x", &scale3x_kernel, 1, &scale3x_rgba_kernel, false},
+    {"hq3x", &hq3x_kernel, 1, &hq3x_rgba_kernel, true},
+    {"4x", &replicate4x_kernel, 0, &replicate4x_rgba_kernel, false},
+    {"scale4x", &scale4x_kernel, 2, &scale4x_rgba_kernel, false},
+    {"hq4x", &hq4x_kernel, 1, &hq4x_rgba_kernel, true},
 };
 
 constexpr int MODE_COUNT = static_cast<int>(std::size(MODES));

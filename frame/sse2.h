@@ -9,3 +9,13 @@
 #endif
 
 #include <emmintrin.h>
+
+// Sixteen bytes from any address.
+inline __attribute__((always_inline)) __m128i load_unaligned(const void* at) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(at));
+}
+
+// Eight bytes from any address in a vector's low half, the high half 0.
+inline __attribute__((always_inline)) __m128i load_low_half(const void* at) {
+    return _mm_loadl_epi64(static_cast<const __m128i*>(at));
+}

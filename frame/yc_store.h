@@ -67,12 +67,6 @@ inline __m128i cell_vector(std::uint64_t bits) {
 #endif
 }
 
-// The cell word at `cell`, whose top two bytes are 0, in a vector's low
-// eight bytes.
-inline __m128i clean_cell_vector_at(const std::uint64_t* cell) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cell));
-}
-
 // Eight cells, cell(0) to cell(7), each in its vector's low six bytes with
 // 0 above; the vectors that no store reads are never computed.
 template <typename Cell>
@@ -174,7 +168,7 @@ void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* 
         unsigned char* first = bytes + sizeof(PIXEL_YC) * N * k;
         for (int g = 0; g < ROW_CELLS; g += 8) {
             const packed_cells p = pack_eight(
-                [cells, k, g](int c) { return clean_cell_vector_at(cells + k + (g + c) / N); });
+                [cells, k, g](int c) { return load_low_half(cells + k + (g + c) / N); });
             store_in_rows<N, 8>(first + sizeof(PIXEL_YC) * g, row_bytes, p);
         }
     }

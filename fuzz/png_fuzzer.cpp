@@ -80,7 +80,7 @@ void check_modes(const rgb_image& image) {
     for (std::size_t i = 0; i < image.pixels.size(); ++i)
         in.pixels.push_back({image.pixels[i].r, image.pixels[i].g, image.pixels[i].b, image.alpha[i]});
     for (const mode_entry& mode : modes()) {
-        const int n = mode.factor;
+        const int n = mode.kernel->factor;
         rgba_picture out{n * in.w, n * in.h, std::vector<pixel_rgba>(static_cast<std::size_t>(n * in.w) * n * in.h)};
         std::vector<pixel_rgba> src(out.pixels.size());
         for (int y = 0; y < in.h; ++y)

@@ -37,7 +37,7 @@ bool render(exec_multi_thread_func_fn service, int mode_number, const frame_job&
         return true;
     }
     if (!run_frame(*mode, job, host_worker_runner(&service), &g_frame_memory)) return false;
-    const frame_geometry out = enlarged_geometry(picture, mode->factor);
+    const frame_geometry out = enlarged_geometry(picture, mode->kernel->factor);
     fpip->w = out.w;
     fpip->h = out.h;
     return true;

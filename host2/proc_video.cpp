@@ -102,7 +102,7 @@ bool proc_video_frame(proc_video* video) {
         const mode_entry* mode = find_mode(settings.mode);
         if (mode == nullptr || w == 0 || h == 0) return true;
         frame_geometry g;
-        if (!enlarged_capacity(w, h, mode->factor, &g)) return false;
+        if (!enlarged_capacity(w, h, mode->kernel->factor, &g)) return false;
         return enlarge_picture(*video, *mode, settings, g);
     } catch (...) {
         // The lock or a thread could not be had: nothing has been given back.

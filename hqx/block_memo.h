@@ -67,11 +67,9 @@ inline memo_key empty_key_like(const memo_key&) {
 
 // Whether the entry holds the key: every lane but upper's 3 and 7 equal.
 inline bool same_key(const memo_key& key, const unsigned char* entry) {
-    auto load = [entry](std::size_t at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + at));
-    };
-    const __m128i equal = _mm_packs_epi16(_mm_cmpeq_epi16(key.upper, load(0)),
-                                          _mm_cmpeq_epi16(key.lower, load(sizeof(__m128i))));
+    const __m128i equal =
+        _mm_packs_epi16(_mm_cmpeq_epi16(key.upper, load_unaligned(entry)),
+                        _mm_cmpeq_epi16(key.lower, load_unaligned(entry + sizeof(__m128i))));
     return (_mm_movemask_epi8(equal) | 0x88) == 0xFFFF;
 }
 

@@ -1,11 +1,12 @@
-// The published hq4x rule table, case group by case group in its own order.
-// Each cell is written as its published code, the number in the name of the
-// published PIXELrk_code macro. A code names a blend by the cell's place in
-// the quarter of the block at one corner, with that corner's roles as in the
-// hq2x table (`corner_roles`): D the diagonal neighbour, A and B the two edge
-// neighbours. The corner cell lies at the corner of the block, the A edge
-// cell along neighbour A, the B edge cell along neighbour B, and the inner
-// cell towards the centre:
+// The published hq4x rule table, written as one case group of each symmetry
+// class, the class's first group in the published order (rule_table.h
+// derives the others). Each cell is written as its published code, the
+// number in the name of the published PIXELrk_code macro. A code names a
+// blend by the cell's place in the quarter of the block at one corner, with
+// that corner's roles as in the hq2x table (`corner_roles`): D the diagonal
+// neighbour, A and B the two edge neighbours. The corner cell lies at the
+// corner of the block, the A edge cell along neighbour A, the B edge cell
+// along neighbour B, and the inner cell towards the centre:
 //
 //   00 corner  01 B edge  02 A edge  03 corner     top left      D w1, A w4, B w2
 //   10 A edge  11 inner   12 inner   13 B edge     top right     D w3, A w2, B w6
@@ -62,7 +63,7 @@ constexpr blend corner_blend(const roles& r, int code) {
         case 80: return I8(5, r.d);
         case 81: return I8(5, r.a);
         case 82: return I8(5, r.b);
-        default: throw "not an hq4x corner cell code";  // a slip stops compilation
+        default: return NO_WORD;
     }
 }
 
@@ -88,7 +89,7 @@ constexpr blend edge_blend(int d, int side, int other, bool a_side, int code) {
         case 83: return I8(side, other);
         default: break;
     }
-    throw "not an hq4x edge cell code";
+    return NO_WORD;
 }
 
 constexpr blend inner_blend(const roles& r, int code) {
@@ -98,11 +99,11 @@ constexpr blend inner_blend(const roles& r, int code) {
         case 31: return I3(5, r.a);
         case 32: return I3(5, r.b);
         case 70: return I7(5, r.a, r.b);
-        default: throw "not an hq4x inner cell code";
+        default: return NO_WORD;
     }
 }
 
-constexpr blend code_blend(int cell, int code) {
+constexpr blend word(int cell, int code) {
     const cell_place at = cell_places[cell];
     const roles r = corner_roles[at.quarter];
     switch (at.where) {
@@ -112,6 +113,17 @@ constexpr blend code_blend(int cell, int code) {
         default: return inner_blend(r, code);
     }
 }
+
+constexpr blend code_blend(int cell, int code) {
+    const blend b = word(cell, code);
+    if (b == NO_WORD) throw "not an hq4x cell code";  // a slip stops compilation
+    return b;
+}
+
+constexpr int LAST_CODE = 83;  // the highest cell code
+
+// Every cell's words, for writing the images.
+constexpr vocabulary<4> words = words_of_codes<4>(word, LAST_CODE);
 
 // Cells in row order, 00 to 33.
 constexpr case_group<4> group(std::initializer_list<int> patterns,
@@ -126,7 +138,9 @@ constexpr case_group<4> group(std::initializer_list<int> patterns,
     return cases<4>(patterns, cells);
 }
 
-constexpr std::array groups = {
+// The first group of each of the 33 symmetry classes, in the published
+// order; the other 128 groups are their images.
+constexpr std::array representatives = {
     group({0, 1, 4, 32, 128, 5, 132, 160, 33, 129, 36, 133, 164, 161, 37, 165}, {
           20, 60, 60, 20,
           60, 70, 70, 60,
@@ -137,371 +151,71 @@ constexpr std::array groups = {
           61, 30, 30, 61,
           60, 70, 70, 60,
           20, 60, 60, 20}),
-    group({16, 17, 48, 49}, {
-          20, 60, 61, 80,
-          60, 70, 30, 10,
-          60, 70, 30, 10,
-          20, 60, 61, 80}),
-    group({64, 65, 68, 69}, {
-          20, 60, 60, 20,
-          60, 70, 70, 60,
-          61, 30, 30, 61,
-          80, 10, 10, 80}),
-    group({8, 12, 136, 140}, {
-          80, 61, 60, 20,
-          10, 30, 70, 60,
-          10, 30, 70, 60,
-          80, 61, 60, 20}),
     group({3, 35, 131, 163}, {
           81, 31, 10, 80,
           81, 31, 30, 61,
           60, 70, 70, 60,
           20, 60, 60, 20}),
-    group({6, 38, 134, 166}, {
-          80, 10, 32, 82,
-          61, 30, 32, 82,
-          60, 70, 70, 60,
-          20, 60, 60, 20}),
-    group({20, 21, 52, 53}, {
-          20, 60, 81, 81,
-          60, 70, 31, 31,
-          60, 70, 30, 10,
-          20, 60, 61, 80}),
-    group({144, 145, 176, 177}, {
-          20, 60, 61, 80,
-          60, 70, 30, 10,
-          60, 70, 32, 32,
-          20, 60, 82, 82}),
-    group({192, 193, 196, 197}, {
-          20, 60, 60, 20,
-          60, 70, 70, 60,
-          61, 30, 31, 81,
-          80, 10, 31, 81}),
-    group({96, 97, 100, 101}, {
-          20, 60, 60, 20,
-          60, 70, 70, 60,
-          82, 32, 30, 61,
-          82, 32, 10, 80}),
-    group({40, 44, 168, 172}, {
-          80, 61, 60, 20,
-          10, 30, 70, 60,
-          31, 31, 70, 60,
-          81, 81, 60, 20}),
-    group({9, 13, 137, 141}, {
-          82, 82, 60, 20,
-          32, 32, 70, 60,
-          10, 30, 70, 60,
-          80, 61, 60, 20}),
     group({18, 50}, {
           80, 10, when(TR, 10, 50), when(TR, 80, 50),
           61, 30, when(TR, 30, 0), when(TR, 10, 50),
           60, 70, 30, 10,
           20, 60, 61, 80}),
-    group({80, 81}, {
-          20, 60, 61, 80,
-          60, 70, 30, 10,
-          61, 30, when(BR, 30, 0), when(BR, 10, 50),
-          80, 10, when(BR, 10, 50), when(BR, 80, 50)}),
-    group({72, 76}, {
-          80, 61, 60, 20,
-          10, 30, 70, 60,
-          when(BL, 10, 50), when(BL, 30, 0), 30, 61,
-          when(BL, 80, 50), when(BL, 10, 50), 10, 80}),
-    group({10, 138}, {
-          when(TL, 80, 50), when(TL, 10, 50), 10, 80,
-          when(TL, 10, 50), when(TL, 30, 0), 30, 61,
-          10, 30, 70, 60,
-          80, 61, 60, 20}),
     group({66}, {
           80, 10, 10, 80,
           61, 30, 30, 61,
           61, 30, 30, 61,
           80, 10, 10, 80}),
-    group({24}, {
-          80, 61, 61, 80,
-          10, 30, 30, 10,
-          10, 30, 30, 10,
-          80, 61, 61, 80}),
     group({7, 39, 135}, {
           81, 31, 32, 82,
           81, 31, 32, 82,
           60, 70, 70, 60,
           20, 60, 60, 20}),
-    group({148, 149, 180}, {
-          20, 60, 81, 81,
-          60, 70, 31, 31,
-          60, 70, 32, 32,
-          20, 60, 82, 82}),
-    group({224, 228, 225}, {
-          20, 60, 60, 20,
-          60, 70, 70, 60,
-          82, 32, 31, 81,
-          82, 32, 31, 81}),
-    group({41, 169, 45}, {
-          82, 82, 60, 20,
-          32, 32, 70, 60,
-          31, 31, 70, 60,
-          81, 81, 60, 20}),
     group({22, 54}, {
           80, 10, when(TR, 0, 50), when(TR, 0, 50),
           61, 30, 0, when(TR, 0, 50),
           60, 70, 30, 10,
           20, 60, 61, 80}),
-    group({208, 209}, {
-          20, 60, 61, 80,
-          60, 70, 30, 10,
-          61, 30, 0, when(BR, 0, 50),
-          80, 10, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({104, 108}, {
-          80, 61, 60, 20,
-          10, 30, 70, 60,
-          when(BL, 0, 50), 0, 30, 61,
-          when(BL, 0, 50), when(BL, 0, 50), 10, 80}),
-    group({11, 139}, {
-          when(TL, 0, 50), when(TL, 0, 50), 10, 80,
-          when(TL, 0, 50), 0, 30, 61,
-          10, 30, 70, 60,
-          80, 61, 60, 20}),
     group({19, 51}, {
           when(TR, 81, 12), when(TR, 31, 14), when(TR, 10, 83), when(TR, 80, 50),
           81, 31, when(TR, 30, 70), when(TR, 10, 21),
           60, 70, 30, 10,
           20, 60, 61, 80}),
-    group({146, 178}, {
-          80, 10, when(TR, 10, 21), when(TR, 80, 50),
-          61, 30, when(TR, 30, 70), when(TR, 10, 83),
-          60, 70, 32, when(TR, 32, 13),
-          20, 60, 82, when(TR, 82, 11)}),
-    group({84, 85}, {
-          20, 60, 81, when(BR, 81, 12),
-          60, 70, 31, when(BR, 31, 14),
-          61, 30, when(BR, 30, 70), when(BR, 10, 83),
-          80, 10, when(BR, 10, 21), when(BR, 80, 50)}),
-    group({112, 113}, {
-          20, 60, 61, 80,
-          60, 70, 30, 10,
-          82, 32, when(BR, 30, 70), when(BR, 10, 21),
-          when(BR, 82, 11), when(BR, 32, 13), when(BR, 10, 83), when(BR, 80, 50)}),
-    group({200, 204}, {
-          80, 61, 60, 20,
-          10, 30, 70, 60,
-          when(BL, 10, 21), when(BL, 30, 70), 31, 81,
-          when(BL, 80, 50), when(BL, 10, 83), when(BL, 31, 14), when(BL, 81, 12)}),
-    group({73, 77}, {
-          when(BL, 82, 11), 82, 60, 20,
-          when(BL, 32, 13), 32, 70, 60,
-          when(BL, 10, 83), when(BL, 30, 70), 30, 61,
-          when(BL, 80, 50), when(BL, 10, 21), 10, 80}),
-    group({42, 170}, {
-          when(TL, 80, 50), when(TL, 10, 21), 10, 80,
-          when(TL, 10, 83), when(TL, 30, 70), 30, 61,
-          when(TL, 31, 14), 31, 70, 60,
-          when(TL, 81, 12), 81, 60, 20}),
-    group({14, 142}, {
-          when(TL, 80, 50), when(TL, 10, 83), when(TL, 32, 13), when(TL, 82, 11),
-          when(TL, 10, 21), when(TL, 30, 70), 32, 82,
-          10, 30, 70, 60,
-          80, 61, 60, 20}),
     group({67}, {
           81, 31, 10, 80,
           81, 31, 30, 61,
           61, 30, 30, 61,
           80, 10, 10, 80}),
-    group({70}, {
-          80, 10, 32, 82,
-          61, 30, 32, 82,
-          61, 30, 30, 61,
-          80, 10, 10, 80}),
-    group({28}, {
-          80, 61, 81, 81,
-          10, 30, 31, 31,
-          10, 30, 30, 10,
-          80, 61, 61, 80}),
-    group({152}, {
-          80, 61, 61, 80,
-          10, 30, 30, 10,
-          10, 30, 32, 32,
-          80, 61, 82, 82}),
-    group({194}, {
-          80, 10, 10, 80,
-          61, 30, 30, 61,
-          61, 30, 31, 81,
-          80, 10, 31, 81}),
-    group({98}, {
-          80, 10, 10, 80,
-          61, 30, 30, 61,
-          82, 32, 30, 61,
-          82, 32, 10, 80}),
-    group({56}, {
-          80, 61, 61, 80,
-          10, 30, 30, 10,
-          31, 31, 30, 10,
-          81, 81, 61, 80}),
-    group({25}, {
-          82, 82, 61, 80,
-          32, 32, 30, 10,
-          10, 30, 30, 10,
-          80, 61, 61, 80}),
     group({26, 31}, {
           when(TL, 0, 50), when(TL, 0, 50), when(TR, 0, 50), when(TR, 0, 50),
           when(TL, 0, 50), 0, 0, when(TR, 0, 50),
           10, 30, 30, 10,
           80, 61, 61, 80}),
-    group({82, 214}, {
-          80, 10, when(TR, 0, 50), when(TR, 0, 50),
-          61, 30, 0, when(TR, 0, 50),
-          61, 30, 0, when(BR, 0, 50),
-          80, 10, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({88, 248}, {
-          80, 61, 61, 80,
-          10, 30, 30, 10,
-          when(BL, 0, 50), 0, 0, when(BR, 0, 50),
-          when(BL, 0, 50), when(BL, 0, 50), when(BR, 0, 50), when(BR, 0, 50)}),
-    group({74, 107}, {
-          when(TL, 0, 50), when(TL, 0, 50), 10, 80,
-          when(TL, 0, 50), 0, 30, 61,
-          when(BL, 0, 50), 0, 30, 61,
-          when(BL, 0, 50), when(BL, 0, 50), 10, 80}),
     group({27}, {
           when(TL, 0, 50), when(TL, 0, 50), 10, 80,
           when(TL, 0, 50), 0, 30, 10,
           10, 30, 30, 10,
           80, 61, 61, 80}),
-    group({86}, {
-          80, 10, when(TR, 0, 50), when(TR, 0, 50),
-          61, 30, 0, when(TR, 0, 50),
-          61, 30, 30, 10,
-          80, 10, 10, 80}),
-    group({216}, {
-          80, 61, 61, 80,
-          10, 30, 30, 10,
-          10, 30, 0, when(BR, 0, 50),
-          80, 10, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({106}, {
-          80, 10, 10, 80,
-          10, 30, 30, 61,
-          when(BL, 0, 50), 0, 30, 61,
-          when(BL, 0, 50), when(BL, 0, 50), 10, 80}),
-    group({30}, {
-          80, 10, when(TR, 0, 50), when(TR, 0, 50),
-          10, 30, 0, when(TR, 0, 50),
-          10, 30, 30, 10,
-          80, 61, 61, 80}),
-    group({210}, {
-          80, 10, 10, 80,
-          61, 30, 30, 10,
-          61, 30, 0, when(BR, 0, 50),
-          80, 10, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({120}, {
-          80, 61, 61, 80,
-          10, 30, 30, 10,
-          when(BL, 0, 50), 0, 30, 10,
-          when(BL, 0, 50), when(BL, 0, 50), 10, 80}),
-    group({75}, {
-          when(TL, 0, 50), when(TL, 0, 50), 10, 80,
-          when(TL, 0, 50), 0, 30, 61,
-          10, 30, 30, 61,
-          80, 10, 10, 80}),
     group({29}, {
           82, 82, 81, 81,
           32, 32, 31, 31,
           10, 30, 30, 10,
           80, 61, 61, 80}),
-    group({198}, {
-          80, 10, 32, 82,
-          61, 30, 32, 82,
-          61, 30, 31, 81,
-          80, 10, 31, 81}),
-    group({184}, {
-          80, 61, 61, 80,
-          10, 30, 30, 10,
-          31, 31, 32, 32,
-          81, 81, 82, 82}),
-    group({99}, {
-          81, 31, 10, 80,
-          81, 31, 30, 61,
-          82, 32, 30, 61,
-          82, 32, 10, 80}),
     group({57}, {
           82, 82, 61, 80,
           32, 32, 30, 10,
           31, 31, 30, 10,
           81, 81, 61, 80}),
-    group({71}, {
-          81, 31, 32, 82,
-          81, 31, 32, 82,
-          61, 30, 30, 61,
-          80, 10, 10, 80}),
-    group({156}, {
-          80, 61, 81, 81,
-          10, 30, 31, 31,
-          10, 30, 32, 32,
-          80, 61, 82, 82}),
-    group({226}, {
-          80, 10, 10, 80,
-          61, 30, 30, 61,
-          82, 32, 31, 81,
-          82, 32, 31, 81}),
     group({60}, {
           80, 61, 81, 81,
           10, 30, 31, 31,
           31, 31, 30, 10,
           81, 81, 61, 80}),
-    group({195}, {
-          81, 31, 10, 80,
-          81, 31, 30, 61,
-          61, 30, 31, 81,
-          80, 10, 31, 81}),
-    group({102}, {
-          80, 10, 32, 82,
-          61, 30, 32, 82,
-          82, 32, 30, 61,
-          82, 32, 10, 80}),
-    group({153}, {
-          82, 82, 61, 80,
-          32, 32, 30, 10,
-          10, 30, 32, 32,
-          80, 61, 82, 82}),
     group({58}, {
           when(TL, 80, 20), when(TL, 10, 12), when(TR, 10, 11), when(TR, 80, 20),
           when(TL, 10, 11), when(TL, 30, 0), when(TR, 30, 0), when(TR, 10, 12),
           31, 31, 30, 10,
           81, 81, 61, 80}),
-    group({83}, {
-          81, 31, when(TR, 10, 11), when(TR, 80, 20),
-          81, 31, when(TR, 30, 0), when(TR, 10, 12),
-          61, 30, when(BR, 30, 0), when(BR, 10, 11),
-          80, 10, when(BR, 10, 12), when(BR, 80, 20)}),
-    group({92}, {
-          80, 61, 81, 81,
-          10, 30, 31, 31,
-          when(BL, 10, 12), when(BL, 30, 0), when(BR, 30, 0), when(BR, 10, 11),
-          when(BL, 80, 20), when(BL, 10, 11), when(BR, 10, 12), when(BR, 80, 20)}),
-    group({202}, {
-          when(TL, 80, 20), when(TL, 10, 12), 10, 80,
-          when(TL, 10, 11), when(TL, 30, 0), 30, 61,
-          when(BL, 10, 12), when(BL, 30, 0), 31, 81,
-          when(BL, 80, 20), when(BL, 10, 11), 31, 81}),
-    group({78}, {
-          when(TL, 80, 20), when(TL, 10, 12), 32, 82,
-          when(TL, 10, 11), when(TL, 30, 0), 32, 82,
-          when(BL, 10, 12), when(BL, 30, 0), 30, 61,
-          when(BL, 80, 20), when(BL, 10, 11), 10, 80}),
-    group({154}, {
-          when(TL, 80, 20), when(TL, 10, 12), when(TR, 10, 11), when(TR, 80, 20),
-          when(TL, 10, 11), when(TL, 30, 0), when(TR, 30, 0), when(TR, 10, 12),
-          10, 30, 32, 32,
-          80, 61, 82, 82}),
-    group({114}, {
-          80, 10, when(TR, 10, 11), when(TR, 80, 20),
-          61, 30, when(TR, 30, 0), when(TR, 10, 12),
-          82, 32, when(BR, 30, 0), when(BR, 10, 11),
-          82, 32, when(BR, 10, 12), when(BR, 80, 20)}),
-    group({89}, {
-          82, 82, 61, 80,
-          32, 32, 30, 10,
-          when(BL, 10, 12), when(BL, 30, 0), when(BR, 30, 0), when(BR, 10, 11),
-          when(BL, 80, 20), when(BL, 10, 11), when(BR, 10, 12), when(BR, 80, 20)}),
     group({90}, {
           when(TL, 80, 20), when(TL, 10, 12), when(TR, 10, 11), when(TR, 80, 20),
           when(TL, 10, 11), when(TL, 30, 0), when(TR, 30, 0), when(TR, 10, 12),
@@ -512,381 +226,71 @@ constexpr std::array groups = {
           81, 31, when(TR, 0, 70), when(TR, 0, 21),
           60, 70, 30, 10,
           20, 60, 61, 80}),
-    group({182, 150}, {
-          80, 10, when(TR, 0, 21), when(TR, 0, 50),
-          61, 30, when(TR, 0, 70), when(TR, 0, 83),
-          60, 70, 32, when(TR, 32, 13),
-          20, 60, 82, when(TR, 82, 11)}),
-    group({213, 212}, {
-          20, 60, 81, when(BR, 81, 12),
-          60, 70, 31, when(BR, 31, 14),
-          61, 30, when(BR, 0, 70), when(BR, 0, 83),
-          80, 10, when(BR, 0, 21), when(BR, 0, 50)}),
-    group({241, 240}, {
-          20, 60, 61, 80,
-          60, 70, 30, 10,
-          82, 32, when(BR, 0, 70), when(BR, 0, 21),
-          when(BR, 82, 11), when(BR, 32, 13), when(BR, 0, 83), when(BR, 0, 50)}),
-    group({236, 232}, {
-          80, 61, 60, 20,
-          10, 30, 70, 60,
-          when(BL, 0, 21), when(BL, 0, 70), 31, 81,
-          when(BL, 0, 50), when(BL, 0, 83), when(BL, 31, 14), when(BL, 81, 12)}),
-    group({109, 105}, {
-          when(BL, 82, 11), 82, 60, 20,
-          when(BL, 32, 13), 32, 70, 60,
-          when(BL, 0, 83), when(BL, 0, 70), 30, 61,
-          when(BL, 0, 50), when(BL, 0, 21), 10, 80}),
-    group({171, 43}, {
-          when(TL, 0, 50), when(TL, 0, 21), 10, 80,
-          when(TL, 0, 83), when(TL, 0, 70), 30, 61,
-          when(TL, 31, 14), 31, 70, 60,
-          when(TL, 81, 12), 81, 60, 20}),
-    group({143, 15}, {
-          when(TL, 0, 50), when(TL, 0, 83), when(TL, 32, 13), when(TL, 82, 11),
-          when(TL, 0, 21), when(TL, 0, 70), 32, 82,
-          10, 30, 70, 60,
-          80, 61, 60, 20}),
     group({124}, {
           80, 61, 81, 81,
           10, 30, 31, 31,
           when(BL, 0, 50), 0, 30, 10,
           when(BL, 0, 50), when(BL, 0, 50), 10, 80}),
-    group({203}, {
-          when(TL, 0, 50), when(TL, 0, 50), 10, 80,
-          when(TL, 0, 50), 0, 30, 61,
-          10, 30, 31, 81,
-          80, 10, 31, 81}),
-    group({62}, {
-          80, 10, when(TR, 0, 50), when(TR, 0, 50),
-          10, 30, 0, when(TR, 0, 50),
-          31, 31, 30, 10,
-          81, 81, 61, 80}),
-    group({211}, {
-          81, 31, 10, 80,
-          81, 31, 30, 10,
-          61, 30, 0, when(BR, 0, 50),
-          80, 10, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({118}, {
-          80, 10, when(TR, 0, 50), when(TR, 0, 50),
-          61, 30, 0, when(TR, 0, 50),
-          82, 32, 30, 10,
-          82, 32, 10, 80}),
-    group({217}, {
-          82, 82, 61, 80,
-          32, 32, 30, 10,
-          10, 30, 0, when(BR, 0, 50),
-          80, 10, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({110}, {
-          80, 10, 32, 82,
-          10, 30, 32, 82,
-          when(BL, 0, 50), 0, 30, 61,
-          when(BL, 0, 50), when(BL, 0, 50), 10, 80}),
-    group({155}, {
-          when(TL, 0, 50), when(TL, 0, 50), 10, 80,
-          when(TL, 0, 50), 0, 30, 10,
-          10, 30, 32, 32,
-          80, 61, 82, 82}),
     group({188}, {
           80, 61, 81, 81,
           10, 30, 31, 31,
           31, 31, 32, 32,
           81, 81, 82, 82}),
-    group({185}, {
-          82, 82, 61, 80,
-          32, 32, 30, 10,
-          31, 31, 32, 32,
-          81, 81, 82, 82}),
-    group({61}, {
-          82, 82, 81, 81,
-          32, 32, 31, 31,
-          31, 31, 30, 10,
-          81, 81, 61, 80}),
-    group({157}, {
-          82, 82, 81, 81,
-          32, 32, 31, 31,
-          10, 30, 32, 32,
-          80, 61, 82, 82}),
-    group({103}, {
-          81, 31, 32, 82,
-          81, 31, 32, 82,
-          82, 32, 30, 61,
-          82, 32, 10, 80}),
-    group({227}, {
-          81, 31, 10, 80,
-          81, 31, 30, 61,
-          82, 32, 31, 81,
-          82, 32, 31, 81}),
-    group({230}, {
-          80, 10, 32, 82,
-          61, 30, 32, 82,
-          82, 32, 31, 81,
-          82, 32, 31, 81}),
-    group({199}, {
-          81, 31, 32, 82,
-          81, 31, 32, 82,
-          61, 30, 31, 81,
-          80, 10, 31, 81}),
     group({220}, {
           80, 61, 81, 81,
           10, 30, 31, 31,
           when(BL, 10, 12), when(BL, 30, 0), 0, when(BR, 0, 50),
           when(BL, 80, 20), when(BL, 10, 11), when(BR, 0, 50), when(BR, 0, 50)}),
-    group({158}, {
-          when(TL, 80, 20), when(TL, 10, 12), when(TR, 0, 50), when(TR, 0, 50),
-          when(TL, 10, 11), when(TL, 30, 0), 0, when(TR, 0, 50),
-          10, 30, 32, 32,
-          80, 61, 82, 82}),
-    group({234}, {
-          when(TL, 80, 20), when(TL, 10, 12), 10, 80,
-          when(TL, 10, 11), when(TL, 30, 0), 30, 61,
-          when(BL, 0, 50), 0, 31, 81,
-          when(BL, 0, 50), when(BL, 0, 50), 31, 81}),
-    group({242}, {
-          80, 10, when(TR, 10, 11), when(TR, 80, 20),
-          61, 30, when(TR, 30, 0), when(TR, 10, 12),
-          82, 32, 0, when(BR, 0, 50),
-          82, 32, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({59}, {
-          when(TL, 0, 50), when(TL, 0, 50), when(TR, 10, 11), when(TR, 80, 20),
-          when(TL, 0, 50), 0, when(TR, 30, 0), when(TR, 10, 12),
-          31, 31, 30, 10,
-          81, 81, 61, 80}),
-    group({121}, {
-          82, 82, 61, 80,
-          32, 32, 30, 10,
-          when(BL, 0, 50), 0, when(BR, 30, 0), when(BR, 10, 11),
-          when(BL, 0, 50), when(BL, 0, 50), when(BR, 10, 12), when(BR, 80, 20)}),
-    group({87}, {
-          81, 31, when(TR, 0, 50), when(TR, 0, 50),
-          81, 31, 0, when(TR, 0, 50),
-          61, 30, when(BR, 30, 0), when(BR, 10, 11),
-          80, 10, when(BR, 10, 12), when(BR, 80, 20)}),
-    group({79}, {
-          when(TL, 0, 50), when(TL, 0, 50), 32, 82,
-          when(TL, 0, 50), 0, 32, 82,
-          when(BL, 10, 12), when(BL, 30, 0), 30, 61,
-          when(BL, 80, 20), when(BL, 10, 11), 10, 80}),
     group({122}, {
           when(TL, 80, 20), when(TL, 10, 12), when(TR, 10, 11), when(TR, 80, 20),
           when(TL, 10, 11), when(TL, 30, 0), when(TR, 30, 0), when(TR, 10, 12),
           when(BL, 0, 50), 0, when(BR, 30, 0), when(BR, 10, 11),
           when(BL, 0, 50), when(BL, 0, 50), when(BR, 10, 12), when(BR, 80, 20)}),
-    group({94}, {
-          when(TL, 80, 20), when(TL, 10, 12), when(TR, 0, 50), when(TR, 0, 50),
-          when(TL, 10, 11), when(TL, 30, 0), 0, when(TR, 0, 50),
-          when(BL, 10, 12), when(BL, 30, 0), when(BR, 30, 0), when(BR, 10, 11),
-          when(BL, 80, 20), when(BL, 10, 11), when(BR, 10, 12), when(BR, 80, 20)}),
-    group({218}, {
-          when(TL, 80, 20), when(TL, 10, 12), when(TR, 10, 11), when(TR, 80, 20),
-          when(TL, 10, 11), when(TL, 30, 0), when(TR, 30, 0), when(TR, 10, 12),
-          when(BL, 10, 12), when(BL, 30, 0), 0, when(BR, 0, 50),
-          when(BL, 80, 20), when(BL, 10, 11), when(BR, 0, 50), when(BR, 0, 50)}),
-    group({91}, {
-          when(TL, 0, 50), when(TL, 0, 50), when(TR, 10, 11), when(TR, 80, 20),
-          when(TL, 0, 50), 0, when(TR, 30, 0), when(TR, 10, 12),
-          when(BL, 10, 12), when(BL, 30, 0), when(BR, 30, 0), when(BR, 10, 11),
-          when(BL, 80, 20), when(BL, 10, 11), when(BR, 10, 12), when(BR, 80, 20)}),
     group({229}, {
           20, 60, 60, 20,
           60, 70, 70, 60,
           82, 32, 31, 81,
           82, 32, 31, 81}),
-    group({167}, {
-          81, 31, 32, 82,
-          81, 31, 32, 82,
-          60, 70, 70, 60,
-          20, 60, 60, 20}),
-    group({173}, {
-          82, 82, 60, 20,
-          32, 32, 70, 60,
-          31, 31, 70, 60,
-          81, 81, 60, 20}),
-    group({181}, {
-          20, 60, 81, 81,
-          60, 70, 31, 31,
-          60, 70, 32, 32,
-          20, 60, 82, 82}),
     group({186}, {
           when(TL, 80, 20), when(TL, 10, 12), when(TR, 10, 11), when(TR, 80, 20),
           when(TL, 10, 11), when(TL, 30, 0), when(TR, 30, 0), when(TR, 10, 12),
           31, 31, 32, 32,
           81, 81, 82, 82}),
-    group({115}, {
-          81, 31, when(TR, 10, 11), when(TR, 80, 20),
-          81, 31, when(TR, 30, 0), when(TR, 10, 12),
-          82, 32, when(BR, 30, 0), when(BR, 10, 11),
-          82, 32, when(BR, 10, 12), when(BR, 80, 20)}),
-    group({93}, {
-          82, 82, 81, 81,
-          32, 32, 31, 31,
-          when(BL, 10, 12), when(BL, 30, 0), when(BR, 30, 0), when(BR, 10, 11),
-          when(BL, 80, 20), when(BL, 10, 11), when(BR, 10, 12), when(BR, 80, 20)}),
-    group({206}, {
-          when(TL, 80, 20), when(TL, 10, 12), 32, 82,
-          when(TL, 10, 11), when(TL, 30, 0), 32, 82,
-          when(BL, 10, 12), when(BL, 30, 0), 31, 81,
-          when(BL, 80, 20), when(BL, 10, 11), 31, 81}),
     group({205, 201}, {
           82, 82, 60, 20,
           32, 32, 70, 60,
           when(BL, 10, 12), when(BL, 30, 0), 31, 81,
           when(BL, 80, 20), when(BL, 10, 11), 31, 81}),
-    group({174, 46}, {
-          when(TL, 80, 20), when(TL, 10, 12), 32, 82,
-          when(TL, 10, 11), when(TL, 30, 0), 32, 82,
-          31, 31, 70, 60,
-          81, 81, 60, 20}),
-    group({179, 147}, {
-          81, 31, when(TR, 10, 11), when(TR, 80, 20),
-          81, 31, when(TR, 30, 0), when(TR, 10, 12),
-          60, 70, 32, 32,
-          20, 60, 82, 82}),
-    group({117, 116}, {
-          20, 60, 81, 81,
-          60, 70, 31, 31,
-          82, 32, when(BR, 30, 0), when(BR, 10, 11),
-          82, 32, when(BR, 10, 12), when(BR, 80, 20)}),
     group({189}, {
           82, 82, 81, 81,
           32, 32, 31, 31,
           31, 31, 32, 32,
           81, 81, 82, 82}),
-    group({231}, {
-          81, 31, 32, 82,
-          81, 31, 32, 82,
-          82, 32, 31, 81,
-          82, 32, 31, 81}),
     group({126}, {
           80, 10, when(TR, 0, 50), when(TR, 0, 50),
           10, 30, 0, when(TR, 0, 50),
           when(BL, 0, 50), 0, 30, 10,
           when(BL, 0, 50), when(BL, 0, 50), 10, 80}),
-    group({219}, {
-          when(TL, 0, 50), when(TL, 0, 50), 10, 80,
-          when(TL, 0, 50), 0, 30, 10,
-          10, 30, 0, when(BR, 0, 50),
-          80, 10, when(BR, 0, 50), when(BR, 0, 50)}),
     group({125}, {
           when(BL, 82, 11), 82, 81, 81,
           when(BL, 32, 13), 32, 31, 31,
           when(BL, 0, 83), when(BL, 0, 70), 30, 10,
           when(BL, 0, 50), when(BL, 0, 21), 10, 80}),
-    group({221}, {
-          82, 82, 81, when(BR, 81, 12),
-          32, 32, 31, when(BR, 31, 14),
-          10, 30, when(BR, 0, 70), when(BR, 0, 83),
-          80, 10, when(BR, 0, 21), when(BR, 0, 50)}),
-    group({207}, {
-          when(TL, 0, 50), when(TL, 0, 83), when(TL, 32, 13), when(TL, 82, 11),
-          when(TL, 0, 21), when(TL, 0, 70), 32, 82,
-          10, 30, 31, 81,
-          80, 10, 31, 81}),
-    group({238}, {
-          80, 10, 32, 82,
-          10, 30, 32, 82,
-          when(BL, 0, 21), when(BL, 0, 70), 31, 81,
-          when(BL, 0, 50), when(BL, 0, 83), when(BL, 31, 14), when(BL, 81, 12)}),
-    group({190}, {
-          80, 10, when(TR, 0, 21), when(TR, 0, 50),
-          10, 30, when(TR, 0, 70), when(TR, 0, 83),
-          31, 31, 32, when(TR, 32, 13),
-          81, 81, 82, when(TR, 82, 11)}),
-    group({187}, {
-          when(TL, 0, 50), when(TL, 0, 21), 10, 80,
-          when(TL, 0, 83), when(TL, 0, 70), 30, 10,
-          when(TL, 31, 14), 31, 32, 32,
-          when(TL, 81, 12), 81, 82, 82}),
-    group({243}, {
-          81, 31, 10, 80,
-          81, 31, 30, 10,
-          82, 32, when(BR, 0, 70), when(BR, 0, 21),
-          when(BR, 82, 11), when(BR, 32, 13), when(BR, 0, 83), when(BR, 0, 50)}),
-    group({119}, {
-          when(TR, 81, 12), when(TR, 31, 14), when(TR, 0, 83), when(TR, 0, 50),
-          81, 31, when(TR, 0, 70), when(TR, 0, 21),
-          82, 32, 30, 10,
-          82, 32, 10, 80}),
     group({237, 233}, {
           82, 82, 60, 20,
           32, 32, 70, 60,
           0, 0, 31, 81,
           when(BL, 0, 20), 0, 31, 81}),
-    group({175, 47}, {
-          when(TL, 0, 20), 0, 32, 82,
-          0, 0, 32, 82,
-          31, 31, 70, 60,
-          81, 81, 60, 20}),
-    group({183, 151}, {
-          81, 31, 0, when(TR, 0, 20),
-          81, 31, 0, 0,
-          60, 70, 32, 32,
-          20, 60, 82, 82}),
-    group({245, 244}, {
-          20, 60, 81, 81,
-          60, 70, 31, 31,
-          82, 32, 0, 0,
-          82, 32, 0, when(BR, 0, 20)}),
     group({250}, {
           80, 10, 10, 80,
           10, 30, 30, 10,
           when(BL, 0, 50), 0, 0, when(BR, 0, 50),
           when(BL, 0, 50), when(BL, 0, 50), when(BR, 0, 50), when(BR, 0, 50)}),
-    group({123}, {
-          when(TL, 0, 50), when(TL, 0, 50), 10, 80,
-          when(TL, 0, 50), 0, 30, 10,
-          when(BL, 0, 50), 0, 30, 10,
-          when(BL, 0, 50), when(BL, 0, 50), 10, 80}),
-    group({95}, {
-          when(TL, 0, 50), when(TL, 0, 50), when(TR, 0, 50), when(TR, 0, 50),
-          when(TL, 0, 50), 0, 0, when(TR, 0, 50),
-          10, 30, 30, 10,
-          80, 10, 10, 80}),
-    group({222}, {
-          80, 10, when(TR, 0, 50), when(TR, 0, 50),
-          10, 30, 0, when(TR, 0, 50),
-          10, 30, 0, when(BR, 0, 50),
-          80, 10, when(BR, 0, 50), when(BR, 0, 50)}),
     group({252}, {
           80, 61, 81, 81,
           10, 30, 31, 31,
           when(BL, 0, 50), 0, 0, 0,
           when(BL, 0, 50), when(BL, 0, 50), 0, when(BR, 0, 20)}),
-    group({249}, {
-          82, 82, 61, 80,
-          32, 32, 30, 10,
-          0, 0, 0, when(BR, 0, 50),
-          when(BL, 0, 20), 0, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({235}, {
-          when(TL, 0, 50), when(TL, 0, 50), 10, 80,
-          when(TL, 0, 50), 0, 30, 61,
-          0, 0, 31, 81,
-          when(BL, 0, 20), 0, 31, 81}),
-    group({111}, {
-          when(TL, 0, 20), 0, 32, 82,
-          0, 0, 32, 82,
-          when(BL, 0, 50), 0, 30, 61,
-          when(BL, 0, 50), when(BL, 0, 50), 10, 80}),
-    group({63}, {
-          when(TL, 0, 20), 0, when(TR, 0, 50), when(TR, 0, 50),
-          0, 0, 0, when(TR, 0, 50),
-          31, 31, 30, 10,
-          81, 81, 61, 80}),
-    group({159}, {
-          when(TL, 0, 50), when(TL, 0, 50), 0, when(TR, 0, 20),
-          when(TL, 0, 50), 0, 0, 0,
-          10, 30, 32, 32,
-          80, 61, 82, 82}),
-    group({215}, {
-          81, 31, 0, when(TR, 0, 20),
-          81, 31, 0, 0,
-          61, 30, 0, when(BR, 0, 50),
-          80, 10, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({246}, {
-          80, 10, when(TR, 0, 50), when(TR, 0, 50),
-          61, 30, 0, when(TR, 0, 50),
-          82, 32, 0, 0,
-          82, 32, 0, when(BR, 0, 20)}),
     group({254}, {
           80, 10, when(TR, 0, 50), when(TR, 0, 50),
           10, 30, 0, when(TR, 0, 50),
@@ -897,36 +301,6 @@ constexpr std::array groups = {
           32, 32, 31, 31,
           0, 0, 0, 0,
           when(BL, 0, 20), 0, 0, when(BR, 0, 20)}),
-    group({251}, {
-          when(TL, 0, 50), when(TL, 0, 50), 10, 80,
-          when(TL, 0, 50), 0, 30, 10,
-          0, 0, 0, when(BR, 0, 50),
-          when(BL, 0, 20), 0, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({239}, {
-          when(TL, 0, 20), 0, 32, 82,
-          0, 0, 32, 82,
-          0, 0, 31, 81,
-          when(BL, 0, 20), 0, 31, 81}),
-    group({127}, {
-          when(TL, 0, 20), 0, when(TR, 0, 50), when(TR, 0, 50),
-          0, 0, 0, when(TR, 0, 50),
-          when(BL, 0, 50), 0, 30, 10,
-          when(BL, 0, 50), when(BL, 0, 50), 10, 80}),
-    group({191}, {
-          when(TL, 0, 20), 0, 0, when(TR, 0, 20),
-          0, 0, 0, 0,
-          31, 31, 32, 32,
-          81, 81, 82, 82}),
-    group({223}, {
-          when(TL, 0, 50), when(TL, 0, 50), 0, when(TR, 0, 20),
-          when(TL, 0, 50), 0, 0, 0,
-          10, 30, 0, when(BR, 0, 50),
-          80, 10, when(BR, 0, 50), when(BR, 0, 50)}),
-    group({247}, {
-          81, 31, 0, when(TR, 0, 20),
-          81, 31, 0, 0,
-          82, 32, 0, 0,
-          82, 32, 0, when(BR, 0, 20)}),
     group({255}, {
           when(TL, 0, 20), 0, 0, when(TR, 0, 20),
           0, 0, 0, 0,
@@ -937,7 +311,7 @@ constexpr std::array groups = {
 // The kernel that the frame walk compiles from the table.
 struct kernel {
     static constexpr int N = 4;
-    static constexpr pattern_table<4> table = expand_groups(groups);
+    static constexpr pattern_table<4> table = derive_table(representatives, words);
 };
 
 }  // namespace hqx::hq4x

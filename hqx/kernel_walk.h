@@ -83,15 +83,13 @@ inline void block_codes_plain(const std::uint8_t* above, const std::uint8_t* her
 // that bit within its own byte.
 inline void block_codes_16(const std::uint8_t* above, const std::uint8_t* here, int at,
                            std::uint8_t* patterns, std::uint8_t* infos) {
-    auto load = [](const std::uint8_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
     auto bit = [](__m128i v, unsigned b) {
         return _mm_and_si128(v, _mm_set1_epi8(static_cast<char>(b)));
     };
-    const __m128i left = load(here + at - 1), centre = load(here + at), right = load(here + at + 1);
-    const __m128i above_left = load(above + at - 1), up = load(above + at),
-                  above_right = load(above + at + 1);
+    const __m128i left = load_unaligned(here + at - 1), centre = load_unaligned(here + at),
+                  right = load_unaligned(here + at + 1);
+    const __m128i above_left = load_unaligned(above + at - 1), up = load_unaligned(above + at),
+                  above_right = load_unaligned(above + at + 1);
     const __m128i pattern = _mm_or_si128(
         _mm_or_si128(bit(centre, 0xF0), _mm_srli_epi16(bit(left, DIFF_RIGHT), 1)),
         _mm_or_si128(_mm_or_si128(_mm_srli_epi16(bit(above_left, DIFF_BELOW_RIGHT), 7),
@@ -152,12 +150,10 @@ constexpr lane_weights weights_of(primitive op) {
     }
 }
 
-// A colour's lanes or a cell, from its word in a source row, in a vector's
-// low eight bytes. The cells of a block are worked out in vectors: a
-// 32-bit build would hold their words in pairs of its few registers.
-HQX_CELL_INLINE __m128i word_vector(const std::uint64_t* word) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(word));
-}
+// A colour's lanes or a cell come from their words in a source row into a
+// vector's low eight bytes (load_low_half): the cells of a block are worked
+// out in vectors, as a 32-bit build would hold their words in pairs of its
+// few registers.
 
 // Lanes times a weight, each 16-bit lane on its own: weighted sums of
 // colour lanes stay below 2^16.
@@ -178,13 +174,14 @@ HQX_CELL_INLINE __m128i weighted(__m128i lanes) {
 template <blend B, typename Window>
 HQX_CELL_INLINE __m128i lanes_of(const Window& nb, int x) {
     if constexpr (B.op == primitive::copy) {
-        return word_vector(nb.wide_at(B.a, x));
+        return load_low_half(nb.wide_at(B.a, x));
     } else {
         constexpr lane_weights W = weights_of(B.op);
         static_assert(W.shift <= 8, "a lane's low byte comes from its own bits");
-        __m128i sum = _mm_add_epi16(weighted<W.a>(word_vector(nb.wide_at(B.a, x))),
-                                    weighted<W.b>(word_vector(nb.wide_at(B.b, x))));
-        if constexpr (B.c != 0) sum = _mm_add_epi16(sum, weighted<W.c>(word_vector(nb.wide_at(B.c, x))));
+        __m128i sum = _mm_add_epi16(weighted<W.a>(load_low_half(nb.wide_at(B.a, x))),
+                                    weighted<W.b>(load_low_half(nb.wide_at(B.b, x))));
+        if constexpr (B.c != 0)
+            sum = _mm_add_epi16(sum, weighted<W.c>(load_low_half(nb.wide_at(B.c, x))));
         return _mm_srli_epi16(sum, W.shift);
     }
 }
@@ -211,13 +208,14 @@ template <typename Sink, cell_rule R>
 HQX_CELL_INLINE __m128i cell_value(const window_for<Sink>& nb, int x, unsigned corners) {
     constexpr blend D = R.differ, A = R.alike;
     if constexpr (R.test == corner_test::none && D.op == primitive::copy) {
-        return word_vector(nb.cell_at(D.a, x));
+        return load_low_half(nb.cell_at(D.a, x));
     } else if constexpr (R.test == corner_test::none) {
         return Sink::cell_of_lanes(lanes_of<D>(nb, x));
     } else {
-        const __m128i differs = word_vector(&CORNER_MASKS[corners][static_cast<int>(R.test) - 1]);
+        const __m128i differs = load_low_half(&CORNER_MASKS[corners][static_cast<int>(R.test) - 1]);
         if constexpr (D.op == primitive::copy && A.op == primitive::copy) {
-            return choose(differs, word_vector(nb.cell_at(D.a, x)), word_vector(nb.cell_at(A.a, x)));
+            return choose(differs, load_low_half(nb.cell_at(D.a, x)),
+                          load_low_half(nb.cell_at(A.a, x)));
         } else {
             return Sink::cell_of_lanes(choose(differs, lanes_of<D>(nb, x), lanes_of<A>(nb, x)));
         }
@@ -274,9 +272,7 @@ using block_writer = void (*)(const window_for<Sink>&, int, unsigned, typename S
 // rule set, and so one compiled block writer.
 template <typename Kernel>
 constexpr int group_representative(int p) {
-    for (int q = 0; q < p; ++q)
-        if (Kernel::table.group[q] == Kernel::table.group[p]) return q;
-    return p;
+    return Kernel::table.group[p];
 }
 
 template <typename Kernel, typename Sink, std::size_t... P>
@@ -353,11 +349,8 @@ inline bool needs_writer(unsigned pattern, unsigned info) {
 // Bit i set when the block of codes i of the sixteen from `at` needs its
 // writer.
 inline unsigned writer_bits_16(const std::uint8_t* patterns, const std::uint8_t* infos) {
-    auto load = [](const std::uint8_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    };
     auto bytes = [](unsigned b) { return _mm_set1_epi8(static_cast<char>(b)); };
-    const __m128i pattern = load(patterns), info = load(infos);
+    const __m128i pattern = load_unaligned(patterns), info = load_unaligned(infos);
     const __m128i centre = _mm_and_si128(_mm_cmpeq_epi8(pattern, bytes(EVERY_NEIGHBOUR_DIFFERS)),
                                          _mm_cmpeq_epi8(info, bytes(EVERY_CORNER_DIFFERS)));
     const __m128i flat = _mm_cmpeq_epi8(_mm_and_si128(info, bytes(FLAT_BLOCK)), bytes(FLAT_BLOCK));

@@ -14,10 +14,6 @@ void platform_set_window_text(platform_window window, const char* text);
 int platform_message_box(platform_window owner, const char* text, const char* title,
                          unsigned style);
 
-// Process heap, for the module-wide lookup tables.
-void* platform_heap_alloc(std::size_t bytes);
-void platform_heap_free(void* block);
-
 // Run-time library heap, for per-frame images.
 void* platform_malloc(std::size_t bytes);
 void platform_free(void* block);

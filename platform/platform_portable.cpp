@@ -80,10 +80,6 @@ int platform_message_box(platform_window owner, const char* text, const char* ti
     return 1;  // IDOK
 }
 
-void* platform_heap_alloc(std::size_t bytes) { return fake_allocate(bytes); }
-
-void platform_heap_free(void* block) { fake_release(block); }
-
 void* platform_malloc(std::size_t bytes) { return fake_allocate(bytes); }
 
 void platform_free(void* block) { fake_release(block); }

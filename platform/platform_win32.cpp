@@ -15,10 +15,6 @@ int platform_message_box(platform_window owner, const char* text, const char* ti
     return MessageBoxA(static_cast<HWND>(owner), text, title, style);
 }
 
-void* platform_heap_alloc(std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes); }
-
-void platform_heap_free(void* block) { HeapFree(GetProcessHeap(), 0, block); }
-
 void* platform_malloc(std::size_t bytes) { return std::malloc(bytes); }
 
 void platform_free(void* block) { std::free(block); }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr PIXEL_YC SENTINEL = {-1234, 777, -777};
 
 
 struct band_frame {
@@ -238,7 +237,7 @@ TEST_F(band_test, every_worker_writes_its_own_band) {
     const std::vector<PIXEL_YC> src = picture_of(f, random);
     for (const mode_entry& mode : modes()) {
         const frame_geometry out = enlarged_geometry(clamped_geometry(f.w, f.h, f.max_w, f.max_h),
-                                                     mode.factor);
+                                                     mode.kernel->factor);
         for (const int workers : {2, 3, 8}) {
             std::vector<PIXEL_YC> dst(src.size(), SENTINEL);
             scripted_workers host{"", {workers}};

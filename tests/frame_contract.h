@@ -22,6 +22,7 @@
 #include "host/module.h"
 #include "host/track_set.h"
 #include "platform/fake_platform.h"
+#include "tests/host_cells.h"
 #include "standin/standin_host.h"
 #include "tests/plain_frames.h"
 
@@ -40,10 +41,6 @@ struct frame_case {
     std::vector<PIXEL_YC> pixels;       // repeated over every source cell; empty: all zero
 };
 
-inline bool same_pixel(const PIXEL_YC& a, const PIXEL_YC& b) {
-    return a.y == b.y && a.cb == b.cb && a.cr == b.cr;
-}
-
 // The track's value clamped to its minimum and then to its maximum.
 inline int clamped_track(const frame_case& c, int i) {
     int v = c.track[i];
@@ -55,7 +52,7 @@ inline int clamped_track(const frame_case& c, int i) {
 // Enlargement factor of a mode; 0 for a value that names no mode.
 inline int factor_of(int mode) {
     const mode_entry* entry = find_mode(mode);
-    return entry == nullptr ? 0 : entry->factor;
+    return entry == nullptr ? 0 : entry->kernel->factor;
 }
 
 // The frame's sizes as the contract reads them: capacity below 0 counts as
@@ -295,7 +292,7 @@ inline std::string destination_breach(const std::vector<PIXEL_YC>& storage, cons
                                       const PIXEL_YC& untouched) {
     const std::size_t first = guarded_buffer::GUARD_CELLS;
     for (std::size_t k = 0; k < storage.size(); ++k) {
-        const bool written = !same_pixel(storage[k], untouched);
+        const bool written = storage[k] != untouched;
         if (k < first || k >= first + cells) {
             if (written) return "a destination guard cell was written";
             continue;
@@ -335,7 +332,7 @@ inline std::string pixel_breach(const frame_case& c, const std::vector<PIXEL_YC>
             const PIXEL_YC& got =
                 storage[guarded_buffer::GUARD_CELLS + static_cast<std::size_t>(y) * s.cap_w + x];
             const PIXEL_YC& expected = want.px[static_cast<std::size_t>(y) * out_w + x];
-            if (same_pixel(got, expected)) continue;
+            if (got == expected) continue;
             std::ostringstream text;
             text << "pixel (" << x << ", " << y << ") is {" << got.y << ", " << got.cb << ", "
                  << got.cr << "}, the plain reference {" << expected.y << ", " << expected.cb
@@ -360,7 +357,7 @@ inline frame_run run_frame(standin_host& host, const frame_case& c, bool vary_ou
     frame_run run;
     run.destination = dst.storage();
     int out_w = 0, out_h = 0;
-    if (!std::equal(src.storage().begin(), src.storage().end(), src_before.begin(), same_pixel))
+    if (!std::equal(src.storage().begin(), src.storage().end(), src_before.begin()))
         run.breach = "the source buffer or its guards were written";
     if (run.breach.empty()) run.breach = outcome_breach(c, seen, host.info, &out_w, &out_h);
     if (run.breach.empty())
@@ -380,7 +377,7 @@ inline std::string check_frame(standin_host& host, const frame_case& c) {
     const frame_run varied = run_frame(host, c, true);
     if (!varied.breach.empty()) return varied.breach;
     if (!std::equal(plain.destination.begin(), plain.destination.end(),
-                    varied.destination.begin(), same_pixel))
+                    varied.destination.begin()))
         return describe(c) +
                "the output depends on source cells outside the picture";
     return "";

@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_F(frame_driver_test, a_processed_frame_exchanges_the_buffers) {
-    for (int mode = 1; mode <= 9; ++mode) {
+    for (int mode = 1; mode <= mode_count(); ++mode) {
         set_mode(mode);
         set_flat_picture(4, 3, 16, 16);
         PIXEL_YC* const edit = host.info.ycp_edit;
@@ -28,16 +28,17 @@ TEST_F(frame_driver_test, a_processed_frame_exchanges_the_buffers) {
 }
 
 struct size_case {
-    int mode, w, h, max_w, max_h, out_w, out_h;
+    const char* mode;
+    int w, h, max_w, max_h, out_w, out_h;
 };
 
 TEST_F(frame_driver_test, every_mode_reports_its_enlarged_size_cut_at_the_capacity) {
     const size_case cases[] = {
-        {1, 320, 240, 1280, 720, 640, 480}, {7, 320, 240, 1280, 720, 1280, 720},
-        {4, 320, 240, 1280, 720, 960, 720}, {8, 100, 50, 300, 300, 300, 200},
-        {2, 5, 4, 9, 20, 9, 8},             {5, 5, 4, 20, 11, 15, 11},
-        {3, 100, 50, 150, 150, 150, 100},   {6, 3, 3, 9, 9, 9, 9},
-        {9, 10, 10, 40, 40, 40, 40},        {8, 2, 2, 6, 6, 6, 6},
+        {"2x", 320, 240, 1280, 720, 640, 480},      {"4x", 320, 240, 1280, 720, 1280, 720},
+        {"3x", 320, 240, 1280, 720, 960, 720},      {"scale4x", 100, 50, 300, 300, 300, 200},
+        {"scale2x", 5, 4, 9, 20, 9, 8},             {"scale3x", 5, 4, 20, 11, 15, 11},
+        {"hq2x", 100, 50, 150, 150, 150, 100},      {"hq3x", 3, 3, 9, 9, 9, 9},
+        {"hq4x", 10, 10, 40, 40, 40, 40},           {"scale4x", 2, 2, 6, 6, 6, 6},
     };
     for (const size_case& c : cases) {
         set_mode(c.mode);
@@ -49,7 +50,7 @@ TEST_F(frame_driver_test, every_mode_reports_its_enlarged_size_cut_at_the_capaci
 }
 
 TEST_F(frame_driver_test, the_title_shows_the_elapsed_ticks) {
-    set_mode(1);
+    set_mode("2x");
     set_flat_picture(2, 2, 4, 4);
     fake_set_tick(1000, 0);
     standin_process(host);
@@ -64,7 +65,7 @@ TEST_F(frame_driver_test, the_title_shows_the_elapsed_ticks) {
 
 TEST_F(frame_driver_test, while_saving_the_frame_is_processed_but_the_title_kept) {
     host.saving = true;
-    set_mode(7);
+    set_mode("4x");
     set_flat_picture(2, 2, 8, 8);
     PIXEL_YC* const temp = host.info.ycp_temp;
     EXPECT_EQ(standin_process(host), 1);
@@ -74,7 +75,7 @@ TEST_F(frame_driver_test, while_saving_the_frame_is_processed_but_the_title_kept
 }
 
 TEST_F(frame_driver_test, tolerances_are_stored_in_every_mode) {
-    for (int mode = 1; mode <= 9; ++mode) {
+    for (int mode = 1; mode <= mode_count(); ++mode) {
         set_mode(mode);
         host.track[1] = 10 + mode;
         host.track[2] = 5000;  // clamped
@@ -88,7 +89,7 @@ TEST_F(frame_driver_test, tolerances_are_stored_in_every_mode) {
 }
 
 TEST_F(frame_driver_test, a_failed_scale4x_allocation_leaves_the_record_untouched) {
-    set_mode(8);
+    set_mode("scale4x");
     set_flat_picture(4, 4, 16, 16);
     standin_process(host);  // a title to keep
     filter_exit(&host.filter);  // so that the next frame takes its memory anew
@@ -139,7 +140,7 @@ TEST_F(frame_driver_test, a_failed_mode_lookup_copies_only_the_clamped_picture) 
 }
 
 TEST_F(frame_driver_test, a_picture_larger_than_its_buffer_is_clamped_to_the_capacity) {
-    for (int mode = 1; mode <= 9; ++mode) {
+    for (int mode = 1; mode <= mode_count(); ++mode) {
         set_mode(mode);
         set_flat_picture(4, 4, 4, 4);
         host.info.w = 1 << 30;

@@ -27,10 +27,6 @@ int own_cell(corner_test t) {
     }
 }
 
-TEST(hq2x_table_test, the_groups_partition_the_patterns_as_published) {
-    EXPECT_EQ(summary(published_grouping_violations(hq2x::groups)), "");
-}
-
 TEST(hq2x_table_test, each_test_governs_its_own_cell_and_one_neighbour_only_where_published) {
     const auto& further = further_corner_patterns();
     for (int p = 0; p < 256; ++p) {
@@ -83,12 +79,6 @@ TEST(hq2x_table_test, cells_take_only_their_own_values_in_the_published_pairs) {
     }
 }
 
-TEST(hq2x_table_test, the_table_has_the_squares_eight_symmetries) {
-    const std::vector<std::string> violations = symmetry_violations(table);
-    EXPECT_TRUE(violations.empty()) << violations.size() << " violations, first: "
-                                    << (violations.empty() ? "" : violations.front());
-}
-
 void expect_rules(int pattern, const rule_set<2>& expected) {
     for (int cell = 0; cell < 4; ++cell)
         EXPECT_TRUE(same_rule(table.rules[pattern][cell], expected[cell]))
@@ -124,21 +114,12 @@ constexpr std::uint16_t BLACK = 0x0000, WHITE = 0xFFFF, RED = 0xF800;
 // The module's blocks on pictures of RGB565 values, as host pixels.
 class hq2x_kernel_test : public module_test_base {
 protected:
-    static std::vector<PIXEL_YC> run(const std::vector<std::uint16_t>& src, int w, int h) {
-        return module_frame<2>(src, w, h);
-    }
     // The block of the centre pixel of a 3 by 3 neighbourhood.
     static std::array<PIXEL_YC, 4> block(const std::array<std::uint16_t, 10>& w) {
         return centre_block<2>(w);
     }
     static PIXEL_YC colour(std::uint32_t c) { return reference::host_pixel_of(c); }
 };
-
-TEST_F(hq2x_kernel_test, an_image_of_one_colour_and_a_single_pixel_keep_their_colour) {
-    for (const PIXEL_YC& p : run(std::vector<std::uint16_t>(7 * 5, 0x5AEB), 7, 5))
-        ASSERT_EQ(p, colour(0x00585C58));
-    for (const PIXEL_YC& p : run({RED}, 1, 1)) EXPECT_EQ(p, colour(0x00F80000));
-}
 
 TEST_F(hq2x_kernel_test, pattern_ten_blends_only_where_its_corner_is_alike) {
     const auto alike = block({0, WHITE, BLACK, WHITE, BLACK, WHITE, WHITE, WHITE, WHITE, WHITE});
@@ -160,32 +141,6 @@ TEST_F(hq2x_kernel_test, colours_within_the_thresholds_count_as_alike) {
     // Interp2 of white, near-black and black.
     const auto alike = block({0, WHITE, BLACK, WHITE, NEAR_BLACK, WHITE, WHITE, WHITE, WHITE, WHITE});
     EXPECT_EQ(alike[0], colour(0x008C8E8C));
-}
-
-TEST_F(hq2x_kernel_test, only_diagonal_differences_give_the_flat_block) {
-    const std::uint16_t c = 0x1234;
-    const auto flat = block({0, c, c, c, c, c, c, c, c, c});
-    const auto diagonal = block({0, RED, c, WHITE, c, c, c, BLACK, c, 0x07E0});
-    EXPECT_EQ(flat, diagonal);
-}
-
-TEST_F(hq2x_kernel_test, thin_images_see_their_own_row_and_column_beyond_the_edges) {
-    // A one pixel wide column and a one pixel high row of alternating
-    // colours: each output row pair is the input pixel's own pattern block.
-    const std::vector<std::uint16_t> column = {BLACK, WHITE, RED, WHITE};
-    const auto tall = run(column, 1, 4);
-    const auto wide = run(column, 4, 1);
-    for (int j = 0; j < 4; ++j) {
-        const std::uint16_t above = column[std::max(j - 1, 0)];
-        const std::uint16_t below = column[std::min(j + 1, 3)];
-        const std::uint16_t self = column[j];
-        const auto expected_tall = block({0, above, above, above, self, self, self, below, below, below});
-        const auto expected_wide = block({0, above, self, below, above, self, below, above, self, below});
-        for (int cell = 0; cell < 4; ++cell) {
-            EXPECT_EQ(tall[(2 * j + cell / 2) * 2 + cell % 2], expected_tall[cell]) << j;
-            EXPECT_EQ(wide[(cell / 2) * 8 + 2 * j + cell % 2], expected_wide[cell]) << j;
-        }
-    }
 }
 
 }  // namespace

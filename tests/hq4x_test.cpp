@@ -36,10 +36,6 @@ std::set<int> drawn_neighbours(const blend& b) {
     return out;
 }
 
-TEST(hq4x_table_test, the_groups_partition_the_patterns_as_published) {
-    EXPECT_EQ(summary(published_grouping_violations(hq4x::groups)), "");
-}
-
 // The cells that each corner test may govern: its own corner's quarter
 // and the rest of the two block edges that meet there.
 const std::map<corner_test, std::set<int>> GOVERNABLE = {
@@ -87,10 +83,6 @@ TEST(hq4x_table_test, cells_blend_with_the_centre_by_the_seven_primitives) {
         }
     }
     EXPECT_EQ(used, primitives);
-}
-
-TEST(hq4x_table_test, the_table_has_the_squares_eight_symmetries) {
-    EXPECT_EQ(summary(symmetry_violations(table)), "");
 }
 
 void expect_rules(int pattern, const rule_set<4>& expected) {
@@ -150,7 +142,6 @@ constexpr bool is_block_corner(int cell) {
 const blend& outcome(const cell_rule& r, bool differ) { return differ ? r.differ : r.alike; }
 
 TEST(hq4x_table_test, each_pattern_is_the_hq2x_rule_set_told_at_four_times_the_size) {
-    EXPECT_EQ(group_patterns(hq4x::groups), group_patterns(hq2x::groups));
     for (int p = 0; p < 256; ++p) {
         for (int cell = 0; cell < 16; ++cell) {
             const cell_rule& small = hq2x::kernel::table.rules[p][quarter_of(cell)];
@@ -176,58 +167,6 @@ TEST(hq4x_table_test, each_pattern_is_the_hq2x_rule_set_told_at_four_times_the_s
             }
         }
     }
-}
-
-// RGB565 values.
-constexpr std::uint16_t BLACK = 0x0000, WHITE = 0xFFFF, RED = 0xF800, GREEN = 0x07E0,
-                        BLUE = 0x001F, GREY = 0x8410;
-
-// The module's blocks on pictures of RGB565 values, as host pixels.
-class hq4x_kernel_test : public module_test_base {};
-
-TEST_F(hq4x_kernel_test, an_image_of_one_colour_stays_that_colour) {
-    for (auto [w, h] : {std::pair{7, 5}, std::pair{1, 1}})
-        for (const PIXEL_YC& p : module_frame<4>(std::vector<std::uint16_t>(w * h, RED), w, h))
-            ASSERT_EQ(p, reference::host_pixel_of(0x00F80000)) << w << "x" << h;
-}
-
-TEST_F(hq4x_kernel_test, every_block_is_its_patterns_rule_set_also_on_thin_images) {
-    // Colours chosen so that some pairs are alike by Diff without being equal.
-    const std::uint16_t colours[] = {BLACK, WHITE, RED, GREEN, BLUE, GREY, 0x4208, 0x8430};
-    std::mt19937 random(4);
-    for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 6}, std::pair{6, 1}, std::pair{9, 7}}) {
-        for (int round = 0; round < 40; ++round) {
-            std::vector<std::uint16_t> src(w * h);
-            for (auto& v : src) v = colours[random() % std::size(colours)];
-            const auto got = module_frame<4>(src, w, h);
-            const auto expected = reference_frame(table, src, w, h);
-            for (std::size_t k = 0; k < expected.size(); ++k)
-                ASSERT_EQ(got[k], expected[k])
-                    << w << "x" << h << " round " << round << " value " << k;
-        }
-    }
-}
-
-TEST_F(hq4x_kernel_test, pattern_255_with_every_corner_unlike_is_the_centre_alone) {
-    // The edge neighbours differ from the centre and from each other.
-    const std::array<std::uint16_t, 10> w = {0, WHITE, RED, WHITE, GREEN, GREY, BLUE, WHITE, BLACK, WHITE};
-    ASSERT_EQ(reference::pattern_of(w), 255u);
-    for (corner_test t : TESTS) {
-        const auto ops = test_operands(t);
-        ASSERT_TRUE(reference::Diff(w[ops[0]], w[ops[1]]));
-    }
-    for (const PIXEL_YC& c : centre_block<4>(w)) EXPECT_EQ(c, reference::host_pixel_of(0x00808080));
-}
-
-TEST_F(hq4x_kernel_test, mode_9_fills_a_buffer_of_four_times_the_picture) {
-    set_mode(9);
-    set_picture(10, 10, 40, 40, [](int x, int y) {
-        return (x * y + x) % 3 == 0 ? PIXEL_YC{4096, 0, 0} : PIXEL_YC{800, 600, -400};
-    });
-    ASSERT_EQ(standin_process(host), 1);
-    EXPECT_EQ(host.info.w, 40);
-    EXPECT_EQ(host.info.h, 40);
-    for (int i = 0; i < 40 * 40; ++i) ASSERT_NE(host.info.ycp_edit[i], SENTINEL) << i;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ protected:
 
 TEST_F(hqx_frame_test, the_output_is_cut_at_the_capacity_and_nothing_else_written) {
     set_white(100, 50, 150, 150);
-    set_mode(3);
+    set_mode("hq2x");
     ASSERT_EQ(standin_process(host), 1);
     EXPECT_EQ(host.info.w, 150);
     EXPECT_EQ(host.info.h, 100);
@@ -26,7 +26,7 @@ TEST_F(hqx_frame_test, the_output_is_cut_at_the_capacity_and_nothing_else_writte
 
 TEST_F(hqx_frame_test, hq4x_fills_a_buffer_of_exactly_four_times_the_picture) {
     set_white(10, 10, 40, 40);
-    set_mode(9);
+    set_mode("hq4x");
     ASSERT_EQ(standin_process(host), 1);
     EXPECT_EQ(host.info.w, 40);
     EXPECT_EQ(host.info.h, 40);
@@ -34,7 +34,7 @@ TEST_F(hqx_frame_test, hq4x_fills_a_buffer_of_exactly_four_times_the_picture) {
 }
 
 TEST_F(hqx_frame_test, a_failed_image_allocation_fails_the_frame_untouched) {
-    for (int mode : {3, 6, 9}) {
+    for (const char* mode : {"hq2x", "hq3x", "hq4x"}) {
         set_mode(mode);
         set_white(8, 6, 40, 40);
         const FILTER_PROC_INFO before = host.info;
@@ -55,7 +55,7 @@ TEST_F(hqx_frame_test, a_failed_image_allocation_fails_the_frame_untouched) {
 // replacing it, until func_exit releases it; frames after func_exit work.
 TEST_F(hqx_frame_test, frames_keep_their_working_memory_until_func_exit) {
     const int live = fake_live_allocations();
-    for (int mode : {3, 6, 9}) {
+    for (const char* mode : {"hq2x", "hq3x", "hq4x"}) {
         set_mode(mode);
         set_white(4, 4, 16, 16);
         ASSERT_EQ(standin_process(host), 1);
@@ -75,7 +75,7 @@ TEST_F(hqx_frame_test, frames_keep_their_working_memory_until_func_exit) {
 }
 
 TEST_F(hqx_frame_test, an_image_too_large_to_count_fails_like_a_failed_allocation) {
-    set_mode(9);
+    set_mode("hq4x");
     set_white(4, 4, 16, 16);
     fake_set_allocation_limit(16);  // the pipeline's rows exceed it
     EXPECT_EQ(standin_process(host), 0);

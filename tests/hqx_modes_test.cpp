@@ -16,7 +16,8 @@ namespace {
 class hqx_modes_test : public module_test_base {
 protected:
     template <int N>
-    void expect_table_frames(int mode, const hqx::pattern_table<N>& table) {
+    void expect_table_frames(const hqx::pattern_table<N>& table) {
+        const int mode = mode_number(hqx::checks::hq_mode<N>().name);
         const PIXEL_YC palette[] = {{0, 0, 0},     {4096, 0, 0}, {1225, -691, 2048},
                                     {2048, 0, 0},  {200, 0, 0},  {2150, 0, 0}};
         struct frame {
@@ -53,8 +54,8 @@ protected:
     }
 };
 
-TEST_F(hqx_modes_test, hq2x_frames_are_the_tables_blocks) { expect_table_frames(3, hqx::hq2x::kernel::table); }
-TEST_F(hqx_modes_test, hq3x_frames_are_the_tables_blocks) { expect_table_frames(6, hqx::hq3x::kernel::table); }
-TEST_F(hqx_modes_test, hq4x_frames_are_the_tables_blocks) { expect_table_frames(9, hqx::hq4x::kernel::table); }
+TEST_F(hqx_modes_test, hq2x_frames_are_the_tables_blocks) { expect_table_frames(hqx::hq2x::kernel::table); }
+TEST_F(hqx_modes_test, hq3x_frames_are_the_tables_blocks) { expect_table_frames(hqx::hq3x::kernel::table); }
+TEST_F(hqx_modes_test, hq4x_frames_are_the_tables_blocks) { expect_table_frames(hqx::hq4x::kernel::table); }
 
 }  // namespace

@@ -17,8 +17,6 @@
 
 namespace hqx::checks {
 
-constexpr PIXEL_YC UNWRITTEN = {-1234, 777, -777};
-
 template <int N>
 const mode_entry& hq_mode() {
     const std::string name = "hq" + std::to_string(N) + "x";
@@ -32,7 +30,7 @@ template <int N>
 std::vector<PIXEL_YC> module_frame(const std::vector<std::uint16_t>& src, int w, int h) {
     const int max_w = N * w + 1, max_h = N * h + 1;
     const auto cells = static_cast<std::size_t>(max_w) * max_h;
-    std::vector<PIXEL_YC> in(cells, UNWRITTEN), out(cells, UNWRITTEN);
+    std::vector<PIXEL_YC> in(cells, SENTINEL), out(cells, SENTINEL);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             in[static_cast<std::size_t>(y) * max_w + x] =
@@ -46,7 +44,7 @@ std::vector<PIXEL_YC> module_frame(const std::vector<std::uint16_t>& src, int w,
             if (x < N * w && y < N * h) {
                 picture.push_back(p);
             } else {
-                EXPECT_EQ(p, UNWRITTEN) << N << "x wrote outside the enlarged picture at " << x << "," << y;
+                EXPECT_EQ(p, SENTINEL) << N << "x wrote outside the enlarged picture at " << x << "," << y;
             }
         }
     return picture;

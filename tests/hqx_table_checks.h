@@ -41,6 +41,23 @@ inline const std::array<symmetry, 8>& symmetries() {
     return all;
 }
 
+// The 256-entry table of a transcription's groups, each pattern with the
+// rules and the first pattern of the group that names it (-1 where none
+// does).
+template <int N, std::size_t G>
+constexpr pattern_table<N> expand_groups(const std::array<case_group<N>, G>& groups) {
+    pattern_table<N> table{};
+    for (auto& g : table.group) g = -1;
+    for (const case_group<N>& g : groups) {
+        const int first = *std::min_element(g.patterns.begin(), g.patterns.begin() + g.count);
+        for (int k = 0; k < g.count; ++k) {
+            table.rules[g.patterns[k]] = g.cells;
+            table.group[g.patterns[k]] = first;
+        }
+    }
+    return table;
+}
+
 inline std::array<int, 2> apply(const symmetry& s, int x, int y) {
     return {s.xx * x + s.xy * y, s.yx * x + s.yy * y};
 }
@@ -158,14 +175,15 @@ std::set<corner_test> tests_used(const rule_set<N>& rules) {
     return used;
 }
 
-template <int N, std::size_t G>
-std::vector<std::vector<int>> group_patterns(const std::array<case_group<N>, G>& groups) {
+// A table's groups, each as its patterns in ascending order, the groups in
+// the order of their first patterns.
+template <int N>
+std::vector<std::vector<int>> group_patterns(const pattern_table<N>& table) {
+    std::map<int, std::vector<int>> by_group;
+    for (int p = 0; p < 256; ++p) by_group[table.group[p]].push_back(p);
     std::vector<std::vector<int>> out;
-    for (const case_group<N>& g : groups) {
-        std::vector<int> ps(g.patterns.begin(), g.patterns.begin() + g.count);
-        std::sort(ps.begin(), ps.end());
-        out.push_back(ps);
-    }
+    for (const auto& [g, patterns] : by_group) out.push_back(patterns);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -176,20 +194,35 @@ struct group_statistics {
     int distinct_rule_sets = 0;
 };
 
-template <int N, std::size_t G>
-group_statistics statistics(const std::array<case_group<N>, G>& groups) {
+template <int N>
+group_statistics statistics(const pattern_table<N>& table) {
     group_statistics s;
     std::vector<const rule_set<N>*> distinct;
-    for (const case_group<N>& g : groups) {
-        ++s.sizes[g.count];
-        ++s.by_test_count[tests_used<N>(g.cells).size()];
+    for (const std::vector<int>& patterns : group_patterns(table)) {
+        const rule_set<N>& rules = table.rules[patterns.front()];
+        ++s.sizes[static_cast<int>(patterns.size())];
+        ++s.by_test_count[tests_used<N>(rules).size()];
         const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const rule_set<N>* d) {
-            return same_rule_set<N>(*d, g.cells);
+            return same_rule_set<N>(*d, rules);
         });
-        if (!seen) distinct.push_back(&g.cells);
+        if (!seen) distinct.push_back(&rules);
     }
     s.distinct_rule_sets = static_cast<int>(distinct.size());
     return s;
+}
+
+// The patterns that a transcription names other than once.
+template <int N, std::size_t G>
+std::vector<std::string> naming_violations(const std::array<case_group<N>, G>& groups) {
+    std::array<int, 256> named{};
+    for (const case_group<N>& g : groups)
+        for (int k = 0; k < g.count; ++k) ++named[g.patterns[k]];
+    std::vector<std::string> found;
+    for (int p = 0; p < 256; ++p)
+        if (named[p] != 1)
+            found.push_back("pattern " + std::to_string(p) + " is named " +
+                            std::to_string(named[p]) + " times");
+    return found;
 }
 
 inline std::string summary(const std::vector<std::string>& found) {
@@ -225,46 +258,36 @@ inline const std::map<corner_test, std::map<int, std::set<int>>>& further_corner
 }
 
 // Where a table departs from the grouping that the three published tables
-// share: 161 groups partitioning the 256 patterns (one of 16, 12 of four, 4
-// of three, 36 of two, 108 single), 157 distinct rule sets because the
-// single groups 167, 173, 181 and 229 repeat the groups of three, and 53,
-// 56, 42, 4 and 6 groups using no, one, two, three and four tests.
-template <int N, std::size_t G>
-std::vector<std::string> published_grouping_violations(const std::array<case_group<N>, G>& groups) {
+// share: 161 groups (one of 16, 12 of four, 4 of three, 36 of two, 108
+// single), 157 distinct rule sets because the single groups 167, 173, 181
+// and 229 repeat the groups of three, and 53, 56, 42, 4 and 6 groups using
+// no, one, two, three and four tests.
+template <int N>
+std::vector<std::string> published_grouping_violations(const pattern_table<N>& table) {
     std::vector<std::string> found;
     auto expect = [&found](bool ok, const std::string& what) {
         if (!ok) found.push_back(what);
     };
-    const std::vector<std::vector<int>> patterns = group_patterns(groups);
-    std::vector<int> seen(256, 0);
-    for (const auto& ps : patterns)
-        for (int p : ps) ++seen[p];
-    for (int p = 0; p < 256; ++p)
-        expect(seen[p] == 1, "pattern " + std::to_string(p) + " is named " +
-                                 std::to_string(seen[p]) + " times");
-
-    const group_statistics s = statistics(groups);
-    expect(G == 161, std::to_string(G) + " groups");
+    const std::vector<std::vector<int>> patterns = group_patterns(table);
+    const group_statistics s = statistics(table);
+    expect(patterns.size() == 161, std::to_string(patterns.size()) + " groups");
     expect(s.sizes == std::map<int, int>{{16, 1}, {4, 12}, {3, 4}, {2, 36}, {1, 108}},
            "group sizes differ");
     expect(s.distinct_rule_sets == 157,
            std::to_string(s.distinct_rule_sets) + " distinct rule sets");
     expect(s.by_test_count == std::array<int, 5>{53, 56, 42, 4, 6}, "test counts differ");
 
-    auto index_of = [&patterns](std::vector<int> ps) {
-        std::sort(ps.begin(), ps.end());
-        const auto at = std::find(patterns.begin(), patterns.end(), ps);
-        return at == patterns.end() ? -1 : static_cast<int>(at - patterns.begin());
+    auto is_group = [&patterns](const std::vector<int>& ps) {
+        return std::find(patterns.begin(), patterns.end(), ps) != patterns.end();
     };
-    expect(index_of({0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165}) >= 0,
+    expect(is_group({0, 1, 4, 5, 32, 33, 36, 37, 128, 129, 132, 133, 160, 161, 164, 165}),
            "no group of the 16 patterns without a differing edge neighbour");
     const std::vector<int> threes[4] = {
         {7, 39, 135}, {41, 45, 169}, {148, 149, 180}, {224, 225, 228}};
     const int repeats[4] = {167, 173, 181, 229};
     for (int i = 0; i < 4; ++i) {
-        const int three = index_of(threes[i]), single = index_of({repeats[i]});
-        expect(three >= 0 && single >= 0 &&
-                   same_rule_set<N>(groups[three].cells, groups[single].cells),
+        expect(is_group(threes[i]) && is_group({repeats[i]}) &&
+                   same_rule_set<N>(table.rules[threes[i].front()], table.rules[repeats[i]]),
                "pattern " + std::to_string(repeats[i]) + " does not repeat its group of three");
     }
     return found;

@@ -1,20 +1,43 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/modes.h"
+#include "tests/module_fixture.h"
 
 namespace {
 
-// The table states each mode's factor beside its kernel, which renders by
-// its own factor: the host's sizes come from the first, the output from the
-// second.
-TEST(modes, each_mode_states_the_factor_its_kernel_renders_by) {
+// Each mode's name ends in its kernel's factor: the caption tells the size.
+TEST(modes, each_mode_is_named_by_the_factor_its_kernel_renders_by) {
     for (const mode_entry& mode : modes()) {
         ASSERT_NE(mode.kernel, nullptr) << mode.name;
-        EXPECT_EQ(mode.factor, mode.kernel->factor) << mode.name;
-        EXPECT_GE(mode.factor, 2) << mode.name;
-        EXPECT_LE(mode.factor, 4) << mode.name;
+        EXPECT_GE(mode.kernel->factor, 2) << mode.name;
+        EXPECT_LE(mode.kernel->factor, 4) << mode.name;
+        EXPECT_TRUE(std::string(mode.name).ends_with(std::to_string(mode.kernel->factor) + "x"))
+            << mode.name;
+    }
+}
+
+// A mode that says it blends colours makes colours that the picture lacks
+// on a picture of two colours; one that says not copies its pixels only.
+TEST(modes, the_modes_that_blend_colours_are_those_whose_output_has_new_ones) {
+    constexpr int W = 6, H = 5;
+    for (const mode_entry& mode : modes()) {
+        const int n = mode.kernel->factor;
+        // A white shape with a ragged edge on black, in buffers of the
+        // enlarged size (the source's rows are as long as the output's).
+        std::vector<PIXEL_YC> src(static_cast<std::size_t>(n * W) * n * H, PIXEL_YC{0, 0, 0});
+        for (int y = 1; y < H - 1; ++y)
+            for (int x = 1; x < W - 1 - y % 2; ++x) src[y * n * W + x] = PIXEL_YC{4096, 0, 0};
+        std::vector<PIXEL_YC> dst(src.size());
+        const frame_job job{src.data(), dst.data(), {W, H, n * W, n * H}, {0, 0, 0}};
+        ASSERT_TRUE(run_one_frame(mode, job, calling_thread_runner())) << mode.name;
+        std::set<std::tuple<int, int, int>> colours;
+        for (const PIXEL_YC& p : dst) colours.insert({p.y, p.cb, p.cr});
+        EXPECT_EQ(colours.size() > 2, mode.blends_colours) << mode.name;
     }
 }
 

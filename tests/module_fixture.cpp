@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "engine/modes.h"
 #include "host/texts.h"
 #include "host/track_set.h"
 
@@ -14,9 +15,6 @@ void module_test_base::SetUp() {
 
 void module_test_base::TearDown() { standin_exit(host); }
 
-bool operator==(const PIXEL_YC& a, const PIXEL_YC& b) {
-    return a.y == b.y && a.cb == b.cb && a.cr == b.cr;
-}
 
 std::ostream& operator<<(std::ostream& os, const PIXEL_YC& p) {
     return os << "{" << p.y << ", " << p.cb << ", " << p.cr << "}";
@@ -29,6 +27,14 @@ void run_on_calling_thread(void* /*context*/, worker_job job, void* data) noexce
 }
 
 }  // namespace
+
+void module_test_base::set_mode(const char* name) {
+    const int mode = mode_number(name);
+    ASSERT_NE(mode, 0) << "no mode " << name;
+    set_mode(mode);
+}
+
+int mode_count() { return static_cast<int>(modes().size()); }
 
 worker_runner calling_thread_runner() { return {run_on_calling_thread, nullptr}; }
 

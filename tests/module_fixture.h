@@ -8,6 +8,7 @@
 #include "host/module.h"
 #include "platform/fake_platform.h"
 #include "standin/standin_host.h"
+#include "tests/host_cells.h"
 
 class module_test_base : public ::testing::Test {
 protected:
@@ -22,13 +23,16 @@ protected:
             for (int x = 0; x < w; ++x) standin_pixel(host, x, y) = paint(x, y);
     }
     void set_mode(int mode) { host.track[0] = mode; }
+    // The mode of this name in the table of modes.
+    void set_mode(const char* name);
 
     standin_host host;
-    static constexpr PIXEL_YC SENTINEL = {-1234, 777, -777};
 };
 
-bool operator==(const PIXEL_YC& a, const PIXEL_YC& b);
 std::ostream& operator<<(std::ostream& os, const PIXEL_YC& p);
+
+// The number of modes in the table of modes, numbered 1 to mode_count().
+int mode_count();
 
 // The engine's workers as on a host without the service: the calling
 // thread, as worker 0 of 1.

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "host/frame_driver.h"
 #include "host/texts.h"
 #include "host/track_set.h"
@@ -32,20 +30,7 @@ TEST_F(module_test, the_registration_table_holds_exactly_its_fields) {
     EXPECT_EQ(t->func_WndProc, &filter_wndproc);
     EXPECT_STREQ(t->information, "dotmagver0.01");
 
-    // Every other field is zero.
-    FILTER_DLL rest = *t;
-    rest.flag = 0;
-    rest.name = nullptr;
-    rest.track_n = 0;
-    rest.track_name = nullptr;
-    rest.track_default = rest.track_s = rest.track_e = nullptr;
-    rest.func_proc = nullptr;
-    rest.func_exit = nullptr;
-    rest.func_update = nullptr;
-    rest.func_WndProc = nullptr;
-    rest.information = nullptr;
-    const FILTER_DLL zero{};
-    EXPECT_EQ(std::memcmp(&rest, &zero, sizeof rest), 0);
+    EXPECT_TRUE(other_fields_are_zero(*t));
 }
 
 // The module takes no memory when the table is requested and holds none

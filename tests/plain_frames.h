@@ -131,7 +131,7 @@ inline picture mode_output(int mode, const picture& p, int max_w, int max_h,
                            const yc_tolerances& t) {
     const mode_entry& entry = *find_mode(mode);
     const std::string name = entry.name;
-    const int n = entry.factor;
+    const int n = entry.kernel->factor;
     if (name.rfind("hq", 0) == 0) return hq_enlarge(n, p, max_w, max_h);
     if (name.rfind("scale", 0) == 0) return scale_mode(n, p, max_w, max_h, t);
     return cut(replicate(p, n), max_w, max_h);

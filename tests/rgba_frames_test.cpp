@@ -78,7 +78,7 @@ constexpr pixel_rgba UNTOUCHED = {1, 2, 3, 4};
 // than the enlarged picture; checks that nothing else was written and that
 // one and three workers give the same.
 rgba_picture enlarged(const mode_entry& mode, const rgba_picture& in, yc_tolerances tolerance) {
-    const int n = mode.factor;
+    const int n = mode.kernel->factor;
     const int max_w = n * in.w + 2, max_h = n * in.h + 2;
     std::vector<pixel_rgba> src(static_cast<std::size_t>(max_w) * max_h, UNTOUCHED);
     for (int y = 0; y < in.h; ++y)
@@ -123,7 +123,7 @@ TEST(rgba_frames_test, the_2x2_case_shows_no_dark_pixel_at_its_inside_corner) {
     const rgba_picture notch = sprite({"cc", "c,"});
     for (const mode_entry& mode : modes()) {
         const rgba_picture out = enlarged(mode, notch, DEFAULT_TOLERANCES);
-        const pixel_rgba p = out.at(mode.factor, mode.factor);
+        const pixel_rgba p = out.at(mode.kernel->factor, mode.kernel->factor);
         EXPECT_TRUE(p.a == 0 || (p.r >= 200 && p.g >= 200 && p.b >= 150)) << mode.name << ": " << rgba_text(p);
     }
 }
@@ -140,7 +140,7 @@ TEST(rgba_frames_test, replication_is_exact_in_all_four_channels) {
         const rgba_picture out = enlarged(mode, in, DEFAULT_TOLERANCES);
         for (int y = 0; y < out.h; ++y)
             for (int x = 0; x < out.w; ++x) {
-                const pixel_rgba s = in.at(x / mode.factor, y / mode.factor);
+                const pixel_rgba s = in.at(x / mode.kernel->factor, y / mode.kernel->factor);
                 ASSERT_TRUE(same_rgba(out.at(x, y), s.a == 0 ? HIDDEN_BLACK : s)) << name << " at " << x << "," << y;
             }
     }
@@ -164,7 +164,7 @@ TEST(rgba_frames_test, opaque_pictures_come_out_as_through_the_hosts_cells) {
         if (mode_blends(mode)) continue;
         for (const yc_tolerances t : {DEFAULT_TOLERANCES, yc_tolerances{40, 8, 8}, yc_tolerances{0, 0, 0}}) {
             const rgba_picture out = enlarged(mode, in, t);
-            const int n = mode.factor;
+            const int n = mode.kernel->factor;
             std::vector<PIXEL_YC> dst(static_cast<std::size_t>(n * in.w) * n * in.h);
             std::vector<PIXEL_YC> src(dst.size());
             for (int y = 0; y < in.h; ++y)

@@ -64,7 +64,7 @@ inline bool within_visible_range(const pixel_rgba& p, const std::vector<pixel_rg
 // property; else where and how it does not.
 inline std::string rgba_property_fault(const mode_entry& mode, const rgba_picture& in,
                                        const rgba_picture& out) {
-    const int n = mode.factor;
+    const int n = mode.kernel->factor;
     for (int y = 0; y < out.h; ++y)
         for (int x = 0; x < out.w; ++x) {
             const pixel_rgba p = out.at(x, y);

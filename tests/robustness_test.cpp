@@ -44,7 +44,7 @@ const geometry HOSTILE_GEOMETRIES[] = {
 };
 
 TEST_F(robustness_test, every_mode_keeps_the_contract_on_hostile_geometry) {
-    for (int mode = 1; mode <= 9; ++mode)
+    for (int mode = 1; mode <= mode_count(); ++mode)
         for (const geometry& g : HOSTILE_GEOMETRIES)
             EXPECT_EQ(check(frame(mode, g.w, g.h, g.max_w, g.max_h)), "");
 }
@@ -66,7 +66,7 @@ const geometry HUGE_GEOMETRIES[] = {
 };
 
 TEST_F(robustness_test, every_mode_keeps_the_contract_on_huge_sides_and_capacities) {
-    for (int mode = 1; mode <= 9; ++mode)
+    for (int mode = 1; mode <= mode_count(); ++mode)
         for (const geometry& g : HUGE_GEOMETRIES)
             EXPECT_EQ(check(frame(mode, g.w, g.h, g.max_w, g.max_h)), "");
 }
@@ -75,12 +75,13 @@ TEST_F(robustness_test, every_mode_keeps_the_contract_on_huge_sides_and_capaciti
 // capacity, so a negative max_w failed the frame where every other mode
 // treats it as no capacity.
 TEST_F(robustness_test, scale4x_takes_a_negative_capacity_as_none) {
-    EXPECT_EQ(check(frame(8, 2, -603979774, -122, 6)), "");
-    EXPECT_EQ(check(frame(8, 3, 2, 5, -7)), "");
+    const int scale4x = mode_number("scale4x");
+    EXPECT_EQ(check(frame(scale4x, 2, -603979774, -122, 6)), "");
+    EXPECT_EQ(check(frame(scale4x, 3, 2, 5, -7)), "");
 }
 
 TEST_F(robustness_test, failed_allocations_leave_the_record_untouched_and_func_exit_changes_nothing) {
-    for (int mode = 1; mode <= 9; ++mode) {
+    for (int mode = 1; mode <= mode_count(); ++mode) {
         for (const geometry& g : {geometry{4, 3, 12, 12}, geometry{40, 3, 10, 8},
                                   geometry{3, 2, -3, 6}}) {
             for (int failing : {0, 1, 2}) {

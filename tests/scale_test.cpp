@@ -184,14 +184,16 @@ picture from_rows(std::initializer_list<std::string> rows) {
 using plain::cut;
 using plain::replicate;
 
+// A Scale mode by its name in the table of modes.
 struct scale_mode {
-    int mode, factor;
+    const char* mode;
+    int factor() const { return find_mode(mode_number(mode))->kernel->factor; }
 };
 
-constexpr scale_mode SCALE2X = {2, 2}, SCALE3X = {5, 3}, SCALE4X = {8, 4};
+constexpr scale_mode SCALE2X = {"scale2x"}, SCALE3X = {"scale3x"}, SCALE4X = {"scale4x"};
 
 picture reference_mode(scale_mode m, const picture& p, int max_w, int max_h) {
-    return plain::scale_mode(m.factor, p, max_w, max_h, current);
+    return plain::scale_mode(m.factor(), p, max_w, max_h, current);
 }
 
 class scale_frame_test : public module_test_base {
@@ -260,7 +262,7 @@ TEST_F(scale_frame_test, a_one_by_one_picture_becomes_a_block_of_its_pixel) {
         SCOPED_TRACE(m.mode);
         load(p, 6, 5);
         run(m);
-        expect_result(replicate(p, m.factor));
+        expect_result(replicate(p, m.factor()));
     }
 }
 
@@ -270,7 +272,7 @@ TEST_F(scale_frame_test, a_lone_pixel_in_a_flat_area_keeps_its_block) {
         SCOPED_TRACE(m.mode);
         load(p, 16, 16);
         run(m);
-        expect_result(replicate(p, m.factor));
+        expect_result(replicate(p, m.factor()));
     }
 }
 
@@ -350,8 +352,8 @@ TEST_F(scale_frame_test, random_pictures_match_the_rules_as_written) {
             p.w = wide ? any(9, 27) : any(0, 5);
             p.h = wide ? any(1, 4) : any(0, 5);
             for (int i = 0; i < p.w * p.h; ++i) p.px.push_back({level(), level(), level()});
-            const int max_w = any(std::max(p.w, 1), m.factor * p.w + 2);
-            const int max_h = any(std::max(p.h, 1), m.factor * p.h + 2);
+            const int max_w = any(std::max(p.w, 1), m.factor() * p.w + 2);
+            const int max_h = any(std::max(p.h, 1), m.factor() * p.h + 2);
             tolerances t = {tolerance_steps[any(0, 3)], tolerance_steps[any(0, 3)],
                             tolerance_steps[any(0, 3)]};
             // The last trials put one channel below 0: every pair is then
@@ -385,10 +387,10 @@ TEST_F(scale_frame_test, the_whole_sixteen_bit_span_is_held_to_the_tolerances) {
             p.h = any(2, 4);
             for (int i = 0; i < p.w * p.h; ++i) p.px.push_back({level(), level(), level()});
             use_tolerances({tolerance_steps[any(0, 5)], tolerance_steps[any(0, 5)], tolerance_steps[any(0, 5)]});
-            load(p, m.factor * p.w, m.factor * p.h);
+            load(p, m.factor() * p.w, m.factor() * p.h);
             run(m);
             SCOPED_TRACE(::testing::Message() << "mode " << m.mode << " trial " << trial);
-            expect_result(reference_mode(m, p, m.factor * p.w, m.factor * p.h));
+            expect_result(reference_mode(m, p, m.factor() * p.w, m.factor() * p.h));
         }
     }
 }

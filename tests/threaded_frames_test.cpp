@@ -8,6 +8,7 @@
 
 #include "platform/fake_platform.h"
 #include "tests/module_fixture.h"
+#include "tests/sample_pattern.h"
 
 namespace {
 
@@ -51,13 +52,6 @@ constexpr frame_size SIZES[] = {
     {24, 16, 100, 70}, {13, 7, 30, 20}, {7, 1, 20, 5}, {1, 1, 5, 5}, {5, 3, 15, 9}, {9, 11, 27, 40},
 };
 
-std::uint32_t mix(std::uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x7feb352dU;
-    v ^= v >> 15;
-    v *= 0x846ca68bU;
-    return v ^ (v >> 16);
-}
 
 // Blocks of a few colours with some pixels nudged within and beyond the
 // default tolerance.
@@ -97,7 +91,7 @@ protected:
 TEST_F(threaded_frames_test, every_host_gives_the_same_frames_and_is_asked_only_what_it_has) {
     std::vector<std::string> expected;
     offer(OFFERS[0]);
-    for (int mode = 1; mode <= 9; ++mode)
+    for (int mode = 1; mode <= mode_count(); ++mode)
         for (const frame_size& s : SIZES) expected.push_back(run(mode, s));
     const int frames = static_cast<int>(expected.size());
     const int runs = 2 * frames;  // of the workers: one to count them, one for the bands
@@ -106,7 +100,7 @@ TEST_F(threaded_frames_test, every_host_gives_the_same_frames_and_is_asked_only_
         standin_load(host, GetFilterTable());  // counts from zero
         offer(o);
         std::size_t i = 0;
-        for (int mode = 1; mode <= 9; ++mode)
+        for (int mode = 1; mode <= mode_count(); ++mode)
             for (const frame_size& s : SIZES) {
                 const std::string got = run(mode, s);
                 EXPECT_EQ(got.substr(0, got.find(' ', 2)),
@@ -125,13 +119,13 @@ TEST_F(threaded_frames_test, every_host_gives_the_same_frames_and_is_asked_only_
 
 TEST_F(threaded_frames_test, a_host_without_get_sys_info_is_never_asked_for_workers) {
     host.exfunc.get_sys_info = nullptr;
-    for (int mode = 1; mode <= 9; ++mode) EXPECT_EQ(run(mode, SIZES[0]).substr(0, 2), "1 ");
+    for (int mode = 1; mode <= mode_count(); ++mode) EXPECT_EQ(run(mode, SIZES[0]).substr(0, 2), "1 ");
     EXPECT_EQ(host.calls.exec_multi_thread_func, 0);
 }
 
 TEST_F(threaded_frames_test, an_allocation_that_fails_fails_the_frame_untouched) {
     host.workers = 8;
-    for (const int mode : {8, 9}) {
+    for (const char* mode : {"scale4x", "hq4x"}) {
         set_mode(mode);
         set_picture(6, 5, 24, 20, art_pixel);
         const FILTER_PROC_INFO before = host.info;
@@ -144,7 +138,7 @@ TEST_F(threaded_frames_test, an_allocation_that_fails_fails_the_frame_untouched)
         EXPECT_EQ(host.info.h, 5) << mode;
         EXPECT_EQ(host.buffer_b, temp_before) << mode;
         EXPECT_EQ(fake_live_allocations(), live) << mode;
-        EXPECT_EQ(host.calls.exec_multi_thread_func, mode == 8 ? 1 : 2);
+        EXPECT_EQ(host.calls.exec_multi_thread_func, std::string(mode) == "scale4x" ? 1 : 2);
     }
 }
 

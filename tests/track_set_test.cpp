@@ -76,20 +76,20 @@ TEST_F(track_set_test, update_writes_the_mode_name_and_asks_for_a_redraw) {
 }
 
 TEST_F(track_set_test, the_mode_track_is_still_found_after_relabelling) {
-    set_mode(3);
+    set_mode("hq2x");
     standin_update(host);
     ASSERT_STREQ(mode_caption, "hq2x");
-    EXPECT_EQ(get_track_value(TEXT_MODE, &host.filter), 3);
+    EXPECT_EQ(get_track_value(TEXT_MODE, &host.filter), mode_number("hq2x"));
     // A repeated table request keeps the original caption as the key.
     GetFilterTable();
-    EXPECT_EQ(get_track_value(TEXT_MODE, &host.filter), 3);
+    EXPECT_EQ(get_track_value(TEXT_MODE, &host.filter), mode_number("hq2x"));
     EXPECT_EQ(track_index_map.count("hq2x"), 0u);
     EXPECT_TRUE(fake_message_boxes().empty());
 }
 
 TEST_F(track_set_test, update_enters_a_missing_mode_caption_as_track_zero) {
     track_index_map.erase(TEXT_MODE);
-    set_mode(5);
+    set_mode("scale3x");
     standin_update(host);
     EXPECT_EQ(track_index_map.at(TEXT_MODE), 0);
     EXPECT_STREQ(mode_caption, "scale3x");

@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "tests/host_cells.h"
+
 namespace {
 
 constexpr int GUARD = 4;
 constexpr PIXEL_YC GUARD_CELL = {0x5A5A, 0x5A5A, 0x5A5A};
-
-bool same(const PIXEL_YC& a, const PIXEL_YC& b) { return a.y == b.y && a.cb == b.cb && a.cr == b.cr; }
 
 // A run of `count` cells between guard cells on both sides.
 struct guarded_run {
@@ -18,15 +18,15 @@ struct guarded_run {
     PIXEL_YC* run() { return cells.data() + GUARD; }
     void expect_guards_untouched(int count) const {
         for (int k = 0; k < GUARD; ++k) {
-            EXPECT_TRUE(same(cells[k], GUARD_CELL)) << "before the run, cell " << k;
-            EXPECT_TRUE(same(cells[GUARD + count + k], GUARD_CELL)) << "after the run, cell " << k;
+            EXPECT_TRUE(cells[k] == GUARD_CELL) << "before the run, cell " << k;
+            EXPECT_TRUE(cells[GUARD + count + k] == GUARD_CELL) << "after the run, cell " << k;
         }
     }
 };
 
 TEST(YcStore, BitsRoundTripNegativeValues) {
     const PIXEL_YC p = {4096, -2048, -1};
-    EXPECT_TRUE(same(yc_from_bits(yc_bits(p)), p));
+    EXPECT_TRUE(yc_from_bits(yc_bits(p)) == p);
     EXPECT_EQ(yc_bits(p) >> 48, 0u);
 }
 
@@ -37,7 +37,7 @@ TEST(YcStore, RunsOfEveryLengthStayInsideTheRun) {
         const PIXEL_YC one = {-3, 2000, -2000};
         fill_cells(filled.run(), yc_bits(one) | 0x9999ull << 48, count);
         for (int k = 0; k < count; ++k)
-            EXPECT_TRUE(same(filled.run()[k], one)) << "count " << count << " cell " << k;
+            EXPECT_TRUE(filled.run()[k] == one) << "count " << count << " cell " << k;
         filled.expect_guards_untouched(count);
     }
 }
@@ -55,7 +55,7 @@ TEST(YcStore, RunsFilledInSeveralRowsStayInsideEachRow) {
         for (int at = 0; at < static_cast<int>(image.size()); ++at) {
             const int column = (at - GUARD) % stride;
             const bool inside = at >= GUARD && at < GUARD + ROWS * stride && column < count;
-            EXPECT_TRUE(same(image[at], inside ? one : GUARD_CELL)) << "count " << count
+            EXPECT_TRUE(image[at] == (inside ? one : GUARD_CELL)) << "count " << count
                                                                     << " cell " << at;
         }
     }
@@ -79,7 +79,7 @@ void expect_blocks_replicated() {
         }
         replicate_blocks<N>(image.data() + stride + GUARD, stride, cells.data(), count);
         for (std::size_t at = 0; at < image.size(); ++at)
-            ASSERT_TRUE(same(image[at], expected[at])) << N << "x, count " << count << ", cell " << at;
+            ASSERT_TRUE(image[at] == expected[at]) << N << "x, count " << count << ", cell " << at;
     }
 }
 

@@ -280,6 +280,6 @@ std::string mode_lines() {
     std::string lines;
     for (std::size_t i = 0; i < modes().size(); ++i)
         lines += std::to_string(i + 1) + " " + modes()[i].name + " " +
-                 std::to_string(modes()[i].factor) + "\n";
+                 std::to_string(modes()[i].kernel->factor) + "\n";
     return lines;
 }

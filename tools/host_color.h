@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "host/filter_api.h"
+#include "frame/pixel_yc.h"
 
 struct rgb8 {
     std::uint8_t r, g, b;

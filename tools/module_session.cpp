@@ -32,6 +32,12 @@ int default_value(const char* caption) {
     return filter_table.track_default[registered_index(caption)];
 }
 
+const mode_entry& mode_row(int mode) {
+    const mode_entry* entry = find_mode(mode);
+    if (entry == nullptr) throw tool_error("no mode " + std::to_string(mode));
+    return *entry;
+}
+
 }  // namespace
 
 enlarge_settings default_enlarge_settings() {
@@ -44,13 +50,9 @@ track_range registered_range(const char* caption) {
     return track_range{filter_table.track_s[i], filter_table.track_e[i]};
 }
 
-int mode_factor(int mode) {
-    const mode_entry* entry = find_mode(mode);
-    if (entry == nullptr) throw tool_error("no mode " + std::to_string(mode));
-    return entry->factor;
-}
+int mode_factor(int mode) { return mode_row(mode).kernel->factor; }
 
-bool mode_blends_colours(int mode) { return mode % 3 == 0; }
+bool mode_blends_colours(int mode) { return mode_row(mode).blends_colours; }
 
 frame_capacity fitting_capacity(int mode, int width, int height) {
     const std::int64_t n = mode_factor(mode);

@@ -71,6 +71,6 @@ bool enlarge_rgba_picture(module_session& session, int mode, const rgb_image& in
     std::snprintf(title, sizeof title, TEXT_TITLE_FORMAT,
                   static_cast<int>(platform_tick_count() - start));
     platform_set_window_text(nullptr, title);
-    picture_of(dst, enlarged_geometry(job.g, entry->factor), out);
+    picture_of(dst, enlarged_geometry(job.g, entry->kernel->factor), out);
     return true;
 }

@@ -31,10 +31,6 @@ int platform_message_box(platform_window /*owner*/, const char* text, const char
     return 1;  // IDOK
 }
 
-void* platform_heap_alloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
-
-void platform_heap_free(void* block) { std::free(block); }
-
 void* platform_malloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
 
 void platform_free(void* block) { std::free(block); }

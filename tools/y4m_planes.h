@@ -9,7 +9,6 @@
 
 #include <cstddef>
 
-#include "host/filter_api.h"
 #include "tools/y4m_header.h"
 #include "tools/yc_picture.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "host/filter_api.h"
+#include "frame/pixel_yc.h"
 
 struct yc_picture {
     int width = 0, height = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tests/frame_call.h"
+#include "tests/host_cells.h"
 #include "tests/sample_pattern.h"
 
 namespace {
@@ -16,8 +17,6 @@ constexpr PIXEL_YC PALETTE[] = {
 };
 constexpr int PALETTE_SIZE = sizeof PALETTE / sizeof PALETTE[0];
 
-constexpr PIXEL_YC EDIT_SENTINEL = {-1234, 777, -777};
-constexpr PIXEL_YC TEMP_SENTINEL = {1111, -2222, 333};
 constexpr std::size_t HEADER_BYTES = 3 * sizeof(std::int32_t);
 
 struct sample_frame {
@@ -86,7 +85,7 @@ std::string describe(const frame_case& c) {
 
 std::vector<unsigned char> run_frame_case(FILTER* fp, void* editp, const frame_case& c) {
     const std::size_t cells = static_cast<std::size_t>(c.max_w) * c.max_h;
-    std::vector<PIXEL_YC> edit(cells, EDIT_SENTINEL), temp(cells, TEMP_SENTINEL);
+    std::vector<PIXEL_YC> edit(cells, SENTINEL), temp(cells, TEMP_SENTINEL);
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x)
             edit[static_cast<std::size_t>(y) * c.max_w + x] = sample_pixel(x, y, c.seed);

@@ -25,6 +25,7 @@
 
 #include "tests/e2e/winhost_support.h"
 #include "tests/frame_call.h"
+#include "tests/host_cells.h"
 
 namespace {
 
@@ -213,10 +214,6 @@ private:
     PIXEL_YC* pixels_ = nullptr;
 };
 
-bool same_pixel(const PIXEL_YC& a, const PIXEL_YC& b) {
-    return a.y == b.y && a.cb == b.cb && a.cr == b.cr;
-}
-
 std::string text_of(const random_case& c, int pass, int index) {
     char text[256];
     std::snprintf(text, sizeof text,
@@ -237,7 +234,7 @@ std::string destination_problem(const guarded_buffer& dst, const guarded_buffer&
         const bool inside = x < g.out_w && y < g.out_h;
         const PIXEL_YC& p = dst.pixels()[i];
         char text[160];
-        if (inside == same_pixel(p, DESTINATION_SENTINEL)) {
+        if (inside == (p == DESTINATION_SENTINEL)) {
             std::snprintf(text, sizeof text, "destination cell (%d, %d) %s the %dx%d output %s", x,
                           y, inside ? "inside" : "outside", g.out_w, g.out_h,
                           inside ? "not written" : "written");
@@ -246,7 +243,7 @@ std::string destination_problem(const guarded_buffer& dst, const guarded_buffer&
         if (!inside || !replication) continue;
         const PIXEL_YC want =
             src.pixels()[static_cast<SIZE_T>(y / g.factor) * g.cap_w + x / g.factor];
-        if (!same_pixel(p, want)) {
+        if (p != want) {
             std::snprintf(text, sizeof text,
                           "replication cell (%d, %d) is {%d, %d, %d}, its source {%d, %d, %d}", x,
                           y, p.y, p.cb, p.cr, want.y, want.cb, want.cr);
@@ -280,7 +277,7 @@ std::string run_case(loaded_filter* f, HWND window, const random_case& c, bool f
          c.max_w, c.max_h, nullptr},
         &result);
 
-    if (!std::equal(src_before.begin(), src_before.end(), src.pixels(), same_pixel) ||
+    if (!std::equal(src_before.begin(), src_before.end(), src.pixels()) ||
         !src.slack_untouched())
         return "the source buffer was written";
     char text[160];

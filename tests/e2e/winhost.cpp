@@ -17,6 +17,7 @@
 #include "tests/e2e/frame_cases.h"
 #include "tests/e2e/winhost_support.h"
 #include "tests/golden/golden_frames.h"
+#include "tests/host_cells.h"
 
 namespace {
 
@@ -88,17 +89,7 @@ void check_table(const FILTER_DLL* t) {
           "table names func_proc, func_exit, func_update and func_WndProc");
     check(same_text(t->information, "dotmagver0.01"), "table information is dotmagver0.01");
 
-    FILTER_DLL rest = *t;
-    rest.flag = rest.track_n = 0;
-    rest.name = rest.information = nullptr;
-    rest.track_name = nullptr;
-    rest.track_default = rest.track_s = rest.track_e = nullptr;
-    rest.func_proc = nullptr;
-    rest.func_exit = nullptr;
-    rest.func_update = nullptr;
-    rest.func_WndProc = nullptr;
-    const FILTER_DLL zero{};
-    check(std::memcmp(&rest, &zero, sizeof rest) == 0, "every other table field is zero");
+    check(other_fields_are_zero(*t), "every other table field is zero");
 }
 
 // The captions as the user reads them: in the Japanese code page the
@@ -212,7 +203,7 @@ void check_bands_on_threads(loaded_filter* f) {
         small_frame frame(37, 29, 150, 120);
         for (std::size_t i = 0; i < frame.edit.size(); ++i)
             frame.edit[i] = PIXEL_YC{static_cast<short>(i * 37 % 4096 / 512 * 512), 0, 0};
-        for (PIXEL_YC& cell : frame.temp) cell = PIXEL_YC{-1234, 777, -777};
+        for (PIXEL_YC& cell : frame.temp) cell = SENTINEL;
         watch_shares(frame.temp.data(), frame.temp.size());
         const BOOL result = process(f, mode, &frame.info);
         const std::vector<share_writes> writes = last_share_writes();

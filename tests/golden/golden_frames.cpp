@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "tests/frame_call.h"
+#include "tests/host_cells.h"
 
 namespace {
 
-constexpr PIXEL_YC EDIT_SENTINEL = {-1234, 777, -777};
-constexpr PIXEL_YC TEMP_SENTINEL = {1111, -2222, 333};
 
 constexpr std::uint64_t FNV_OFFSET = 0xcbf29ce484222325ull;
 constexpr std::uint64_t FNV_PRIME = 0x100000001b3ull;
@@ -42,7 +41,7 @@ std::uint64_t frame_hash(const PIXEL_YC* image, int stride, int w, int h) {
 golden_result run_golden_case(FILTER* fp, void* editp, const golden_case& c,
                               const golden_picture& picture) {
     const std::size_t cells = static_cast<std::size_t>(c.max_w) * c.max_h;
-    std::vector<PIXEL_YC> edit(cells, EDIT_SENTINEL), temp(cells, TEMP_SENTINEL);
+    std::vector<PIXEL_YC> edit(cells, SENTINEL), temp(cells, TEMP_SENTINEL);
     for (int y = 0; y < picture.h; ++y)
         std::memcpy(edit.data() + static_cast<std::size_t>(y) * c.max_w,
                     picture.pixels.data() + static_cast<std::size_t>(y) * picture.w,

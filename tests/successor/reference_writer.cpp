@@ -64,7 +64,7 @@ void run_on_calling_thread(void* /*context*/, worker_job job, void* data) noexce
 // the successor's module makes it; false when the engine failed.
 bool enlarge(const mode_entry& mode, const rgba_picture& in, yc_tolerances tolerance,
              const worker_runner& runner, held_memory* held, rgba_picture* out) {
-    const frame_geometry g = {in.w, in.h, in.w * mode.factor, in.h * mode.factor};
+    const frame_geometry g = {in.w, in.h, in.w * mode.kernel->factor, in.h * mode.kernel->factor};
     const auto capacity = static_cast<std::size_t>(g.max_w) * static_cast<std::size_t>(g.max_h);
     std::vector<pixel_rgba> src(capacity), dst(capacity);
     for (int y = 0; y < in.h; ++y)
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     }
     rgba_reference reference;
     for (const mode_entry& m : modes())
-        reference.modes.push_back({mode_number(m.name), m.factor, m.name});
+        reference.modes.push_back({mode_number(m.name), m.kernel->factor, m.name});
     reference.tolerance_min = TOLERANCE_MIN;
     reference.tolerance_max = TOLERANCE_MAX;
     reference.tolerance_default = TOLERANCE_DEFAULT;
