@@ -311,8 +311,9 @@ void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL
 
 // One source row's blocks into its output rows o: the row replicated, the
 // cells that differ from the centre stored over it; in groups where the
-// cells have them, else pixel by pixel, the cells' guard pairs tested four
-// pixels at a time (Cells::guards_differ_four) inside the row.
+// cells have them, else pixel by pixel where the cells' test of four
+// pixels at a time (Cells::may_change_four) inside the row lets a block
+// differ from the centre.
 template <typename Cells, int N, typename Block, typename Group>
 void walk_source_row(const source_rows<typename Cells::pixel>& s,
                      const block_rows<N, typename Cells::pixel>& o, const group_tolerance& t,
@@ -326,9 +327,9 @@ void walk_source_row(const source_rows<typename Cells::pixel>& s,
         const int x_end = blocks_for(out.out_w, N);
         for (int x = 0; x < x_end;) {
             if (x >= 1 && x + 5 <= rows.w && x + 4 <= x_end) {
-                for (unsigned differ = Cells::guards_differ_four(rows.row[0], rows.row[1], rows.row[2], x);
-                     differ != 0; differ &= differ - 1)
-                    patch_pixel<Cells>(rows, out, x + std::countr_zero(differ), block);
+                for (unsigned change = Cells::may_change_four(rows.row[0], rows.row[1], rows.row[2], x);
+                     change != 0; change &= change - 1)
+                    patch_pixel<Cells>(rows, out, x + std::countr_zero(change), block);
                 x += 4;
                 continue;
             }

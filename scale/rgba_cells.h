@@ -64,17 +64,26 @@ struct rgba_cells {
     }
 
     // Bit k set when pixel x + k of the row `here` (1 <= x, x + 5 <= its
-    // width) has no identical guard pair, B and H (above and below) nor D
-    // and F (left and right), for k = 0..3: four pixels at a time in SSE2.
-    static unsigned guards_differ_four(const pixel_rgba* above, const pixel_rgba* here,
-                                       const pixel_rgba* below, int x) {
-        auto words = [](const pixel_rgba* at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    // width) may have a block other than the centre, for k = 0..3: it has
+    // no identical guard pair, B and H (above and below) nor D and F (left
+    // and right), and one of the pairs B D, B F, D H, H F that every cell
+    // other than the centre needs equal has equal alphas, as equal pixels
+    // have. Four pixels at a time in SSE2.
+    static unsigned may_change_four(const pixel_rgba* above, const pixel_rgba* here,
+                                    const pixel_rgba* below, int x) {
+        auto load = [](const pixel_rgba* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+        auto words = [](__m128i v) {
             return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srli_epi32(v, 24), _mm_setzero_si128()), v);
         };
-        const __m128i identical = _mm_or_si128(_mm_cmpeq_epi32(words(above + x), words(below + x)),
-                                               _mm_cmpeq_epi32(words(here + x - 1), words(here + x + 1)));
-        return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(identical))) & 0xFu;
+        const __m128i b = load(above + x), d = load(here + x - 1), f = load(here + x + 1), h = load(below + x);
+        const __m128i identical = _mm_or_si128(_mm_cmpeq_epi32(words(b), words(h)),
+                                               _mm_cmpeq_epi32(words(d), words(f)));
+        auto alphas_equal = [](__m128i p, __m128i q) {
+            return _mm_cmpeq_epi32(_mm_srli_epi32(_mm_xor_si128(p, q), 24), _mm_setzero_si128());
+        };
+        const __m128i some_pair = _mm_or_si128(_mm_or_si128(alphas_equal(b, d), alphas_equal(b, f)),
+                                               _mm_or_si128(alphas_equal(d, h), alphas_equal(h, f)));
+        return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(identical, some_pair))));
     }
 
     // The row's first `out_w` cells into out[0..rows), each source pixel as
