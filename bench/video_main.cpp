@@ -50,25 +50,24 @@ void bench_pipe_limit(benchmark::State& state, const clip_file& clip) {
         use_large_reads(in);
         y4m_header header;
         read_stream_header(in, &header);
-        y4m_format big = header.format;
-        big.width *= n;
-        big.height *= n;
-        std::vector<unsigned char> planes(frame_bytes(big));
+        const frame_layout small = frame_layout_of(header.format);
+        y4m_format big_format = header.format;
+        big_format.width *= n;
+        big_format.height *= n;
+        const frame_layout big = frame_layout_of(big_format);
+        std::vector<unsigned char> planes(big.bytes);
         y4m_frame frame;
         std::string problem;
         while (read_frame_header(in, &frame, &problem) == frame_read::frame &&
-               read_frame_data(in, header.format, &frame, &problem) == frame_read::frame) {
-            const plane_rows from = frame_planes(header.format, frame.data.data());
-            const plane_rows to = frame_planes(big, planes.data());
-            const int widths[3] = {header.format.width, chroma_width(header.format),
-                                   chroma_width(header.format)};
-            const int heights[3] = {header.format.height, chroma_height(header.format),
-                                    chroma_height(header.format)};
+               read_frame_data(in, small.bytes, &frame, &problem) == frame_read::frame) {
+            const plane_rows& from = small.frame_rows;
+            const plane_rows& to = big.frame_rows;
             for (int p = 0; p < 3; ++p)
-                for (int y = 0; y < heights[p]; ++y) {
-                    const unsigned char* row = from.first[p] + y * from.step[p];
-                    unsigned char* first = to.first[p] + y * n * to.step[p];
-                    for (int x = 0; x < widths[p]; ++x) std::memset(first + x * n, row[x], n);
+                for (int y = 0; y < small.planes[p].height; ++y) {
+                    const unsigned char* row = plane_row(frame.data.data(), from, p, y);
+                    unsigned char* first = plane_row(planes.data(), to, p, y * n);
+                    for (int x = 0; x < small.planes[p].width; ++x)
+                        std::memset(first + x * n, row[x], n);
                     for (int copy = 1; copy < n; ++copy)
                         std::memcpy(first + copy * to.step[p], first, to.step[p]);
                 }
@@ -103,16 +102,16 @@ void bench_module(benchmark::State& state, const clip_file& clip, const char* mo
     std::FILE* in = std::fopen(clip.path.c_str(), "rb");
     y4m_header header;
     read_stream_header(in, &header);
+    const frame_layout layout = frame_layout_of(header.format);
     std::vector<yc_picture> pictures;
     y4m_frame frame;
     std::string problem;
     while (read_frame_header(in, &frame, &problem) == frame_read::frame &&
-           read_frame_data(in, header.format, &frame, &problem) == frame_read::frame) {
+           read_frame_data(in, layout.bytes, &frame, &problem) == frame_read::frame) {
         pictures.push_back(yc_picture{header.format.width, header.format.height,
                                       std::vector<PIXEL_YC>(static_cast<std::size_t>(
                                           header.format.width * header.format.height))});
-        decode_picture(header.format, frame_planes(header.format, frame.data.data()),
-                       view_of(pictures.back()));
+        decode_picture(layout, 0, frame.data.data(), view_of(pictures.back()));
     }
     std::fclose(in);
     module_session session(arguments.settings, arguments.threads);

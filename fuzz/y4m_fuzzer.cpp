@@ -15,6 +15,7 @@
 
 #include "fuzz/memory_stream.h"
 #include "tools/y4m_header.h"
+#include "tools/y4m_layout.h"
 #include "tools/y4m_planes.h"
 #include "tools/y4m_stream.h"
 
@@ -50,27 +51,22 @@ void check_header_rewrites(const y4m_header& header) {
         broken("the rewritten header reads differently", header.format);
 }
 
-plane_rows planes_of(const y4m_format& format, unsigned char* bytes, int picture) {
-    return format.interlaced ? field_planes(format, bytes, picture) : frame_planes(format, bytes);
-}
-
 unsigned sample_at(const std::vector<unsigned char>& bytes, std::size_t i, int sample_bytes) {
     if (sample_bytes == 1) return bytes[i];
     return static_cast<unsigned>(bytes[2 * i] | bytes[2 * i + 1] << 8);
 }
 
-void check_frame_round_trip(const y4m_format& format, std::vector<unsigned char>& data) {
-    const y4m_format picture_format = format.interlaced ? field_format(format) : format;
-    const int pictures = format.interlaced ? 2 : 1;
+void check_frame_round_trip(const frame_layout& layout, const std::vector<unsigned char>& data) {
+    const y4m_format& format = layout.format;
     std::vector<unsigned char> again(data.size(), 0xA5);
-    for (int p = 0; p < pictures; ++p) {
+    for (int p = 0; p < layout.pictures; ++p) {
         yc_picture picture;
-        picture.width = picture_format.width;
-        picture.height = picture_format.height;
+        picture.width = layout.picture.width;
+        picture.height = layout.picture.height;
         picture.pixels.assign(static_cast<std::size_t>(picture.width) * picture.height,
                               PIXEL_YC{0, 0, 0});
-        decode_picture(picture_format, planes_of(format, data.data(), p), view_of(picture));
-        encode_picture(picture_format, view_of(picture), planes_of(format, again.data(), p));
+        decode_picture(layout, p, data.data(), view_of(picture));
+        encode_picture(layout, p, view_of(picture), again.data());
     }
     const int sample_bytes = bytes_per_sample(format);
     const unsigned largest = (1u << format.depth) - 1;
@@ -92,18 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     y4m_header header;
     if (!read_stream_header(in.file(), &header).empty()) return 0;
     check_header_rewrites(header);
-    if (frame_bytes(header.format) > MAX_FRAME_BYTES) return 0;
+    const frame_layout layout = frame_layout_of(header.format);
+    if (layout.bytes > MAX_FRAME_BYTES) return 0;
     y4m_frame frame;
     for (int i = 0; i < MAX_FRAMES; ++i) {
         std::string problem;
         frame_read got = read_frame_header(in.file(), &frame, &problem);
-        if (got == frame_read::frame) got = read_frame_data(in.file(), header.format, &frame, &problem);
+        if (got == frame_read::frame) got = read_frame_data(in.file(), layout.bytes, &frame, &problem);
         if (got == frame_read::end) break;
         if (got == frame_read::bad) {
             if (problem.empty()) broken("a bad frame without a problem", header.format);
             break;
         }
-        check_frame_round_trip(header.format, frame.data);
+        check_frame_round_trip(layout, frame.data);
     }
     return 0;
 }

@@ -8,13 +8,13 @@
 #include <memory>
 #include <thread>
 
-#include "frame/geometry.h"
 #include "tools/handoff.h"
 #include "tools/output_file.h"
 #include "tools/progress.h"
 #include "tools/thread_count.h"
 #include "tools/tool_error.h"
 #include "tools/tool_platform.h"
+#include "tools/video_layout.h"
 #include "tools/video_output.h"
 #include "tools/y4m_planes.h"
 #include "tools/y4m_stream.h"
@@ -33,51 +33,27 @@ file_handle open_input(const std::string& path) {
 }
 
 // The input stream and what every frame turns into. An interlaced frame
-// goes through the module as two pictures, its fields, which share the
-// capacity's rows.
+// goes through the module as two pictures, its fields.
 struct video_stream {
     std::string name;
     file_handle file;
     y4m_header header;
     frame_capacity capacity;  // of the frame
-    frame_capacity picture_capacity;  // of each picture the module enlarges
-    int pictures;  // 1, or 2 fields
-    y4m_format picture_in, picture_out;  // one picture, read and enlarged
-    y4m_format enlarged;  // the input's format with the size the scalers report
+    stream_layout layout;
 };
-
-// A field's share of the capacity's rows: whole chroma rows in 4:2:0.
-int field_rows(const y4m_format& format, int rows) {
-    return format.chroma == y4m_chroma::c420 ? rows / 2 & ~1 : rows / 2;
-}
 
 video_stream open_stream(const tool_arguments& arguments, const video_output& output) {
     video_stream s{arguments.input == "-" ? "standard input" : arguments.input,
-                   open_input(arguments.input), {}, {}, {}, 1, {}, {}, {}};
+                   open_input(arguments.input), {}, {}, {}};
     refuse_input_as_output(s.file.get(), s.name, output);
     use_large_reads(s.file.get());
     const std::string problem = read_stream_header(s.file.get(), &s.header);
     if (!problem.empty()) throw tool_error(s.name + ": " + problem);
     const y4m_format& in = s.header.format;
-    const int n = mode_factor(arguments.settings.mode);
     s.capacity = arguments.capacity.value_or(fitting_capacity(arguments.settings.mode, in.width,
                                                               in.height));
-    s.pictures = in.interlaced ? 2 : 1;
-    s.picture_in = in.interlaced ? field_format(in) : in;
-    s.picture_capacity = s.capacity;
-    if (in.interlaced) s.picture_capacity.height = field_rows(in, s.capacity.height);
-    s.picture_out = s.picture_in;
-    s.picture_out.width = enlarged_extent(n, in.width, s.capacity.width);
-    s.picture_out.height = enlarged_extent(n, s.picture_in.height, s.picture_capacity.height);
-    s.enlarged = in;
-    s.enlarged.width = s.picture_out.width;
-    s.enlarged.height = s.picture_out.height * s.pictures;
+    s.layout = stream_layout_of(in, arguments.settings.mode, s.capacity);
     return s;
-}
-
-plane_rows planes_of(const video_stream& s, const y4m_format& frame, unsigned char* bytes,
-                     int picture) {
-    return s.pictures == 1 ? frame_planes(frame, bytes) : field_planes(frame, bytes, picture);
 }
 
 std::string frame_problem(const video_stream& s, long number, const std::string& problem) {
@@ -133,23 +109,20 @@ void read_frame(video_stream& s, long number, read_slot& slot) {
     if (got == frame_read::frame && number == 1)  // before a frame's worth is allocated
         problem = capacity_problem(s.capacity, s.header.format.width, s.header.format.height);
     if (got == frame_read::frame && problem.empty())
-        got = read_frame_data(s.file.get(), s.header.format, &slot.frame, &problem);
+        got = read_frame_data(s.file.get(), s.layout.frame.bytes, &slot.frame, &problem);
     if (!problem.empty()) throw tool_error(frame_problem(s, number, problem));
-}
-
-plane_rows read_planes(const video_stream& s, read_slot& slot, int picture) {
-    return planes_of(s, s.header.format, slot.frame.data.data(), picture);
 }
 
 // Decodes a frame read ahead into the slot's own pictures.
 void decode_frame(const video_stream& s, read_slot& slot) {
     if (slot.state != slot_state::frame) return;
-    for (int i = 0; i < s.pictures; ++i) {
+    const frame_layout& layout = s.layout.frame;
+    for (int i = 0; i < layout.pictures; ++i) {
         yc_picture& picture = slot.pictures[i];
-        picture.width = s.picture_in.width;
-        picture.height = s.picture_in.height;
+        picture.width = layout.picture.width;
+        picture.height = layout.picture.height;
         picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-        decode_picture(s.picture_in, read_planes(s, slot, i), view_of(picture));
+        decode_picture(layout, i, slot.frame.data.data(), view_of(picture));
     }
     slot.decoded = true;
 }
@@ -162,20 +135,21 @@ void enlarge_frame(const video_stream& s, module_session& session, read_slot& in
     out.problem = in.problem;
     out.frame_line = in.frame.header_line;
     if (in.state != slot_state::frame) return;
-    for (int i = 0; i < s.pictures; ++i) {
-        const yc_view edit = begin_frame(session, s.picture_in.width, s.picture_in.height,
-                                         s.picture_capacity);
+    const frame_layout& layout = s.layout.frame;
+    const y4m_format& enlarged = s.layout.enlarged.picture;
+    for (int i = 0; i < layout.pictures; ++i) {
+        const yc_view edit = begin_frame(session, layout.picture.width, layout.picture.height,
+                                         s.layout.picture_capacity);
         // A frame not read ahead is decoded straight into the host's buffer.
         if (!in.decoded)
-            decode_picture(s.picture_in, read_planes(s, in, i), edit);
+            decode_picture(layout, i, in.frame.data.data(), edit);
         else
             for (int y = 0; y < edit.height; ++y)
                 std::copy_n(in.pictures[i].pixels.data() + static_cast<std::size_t>(y) * edit.width,
                             edit.width, edit.pixels + y * edit.stride);
         if (!process_frame(session, out.results[i], &out.enlarged[i]))
             throw tool_error(frame_problem(s, in.number, "the module did not process the frame"));
-        if (out.enlarged[i].width != s.picture_out.width ||
-            out.enlarged[i].height != s.picture_out.height)
+        if (out.enlarged[i].width != enlarged.width || out.enlarged[i].height != enlarged.height)
             throw tool_error(
                 frame_problem(s, in.number, "the module reported a size other than the stream's"));
     }
@@ -202,10 +176,10 @@ void write_frame(const video_stream& s, frame_writer& writer, const enlarged_slo
                     writer.header.size(), nullptr, 0);
         return;
     }
-    writer.planes.resize(frame_bytes(s.enlarged));
-    for (int i = 0; i < s.pictures; ++i)
-        encode_picture(s.picture_out, slot.enlarged[i],
-                       planes_of(s, s.enlarged, writer.planes.data(), i));
+    const frame_layout& enlarged = s.layout.enlarged;
+    writer.planes.resize(enlarged.bytes);
+    for (int i = 0; i < enlarged.pictures; ++i)
+        encode_picture(enlarged, i, slot.enlarged[i], writer.planes.data());
     writer.prefix = slot.number == 1 ? writer.header : std::string();
     writer.prefix += slot.frame_line;
     writer.prefix += '\n';
@@ -297,7 +271,8 @@ void run_video_command(const tool_arguments& arguments) {
     refuse_terminal_input(arguments.input, "dotmag video < IN.y4m > OUT.y4m");
     frame_writer writer{video_output(arguments.output), {}, {}, {}};
     video_stream stream = open_stream(arguments, writer.output);
-    writer.header = format_y4m_header(stream.header, stream.enlarged.width, stream.enlarged.height);
+    const y4m_format& enlarged = stream.layout.enlarged.format;
+    writer.header = format_y4m_header(stream.header, enlarged.width, enlarged.height);
     // Frames in flight unless one thread is asked for: the reader and the
     // writer then take a core each beside the module's workers.
     const bool in_turn = arguments.threads_given ? arguments.threads == 1 : machine_cores() == 1;

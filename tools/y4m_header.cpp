@@ -62,8 +62,6 @@ std::string apply_tag(const std::string& tag, y4m_format* format) {
     }
 }
 
-int subsampled(int side, int step) { return (side + step - 1) / step; }
-
 std::string repeated_tag(const std::vector<std::string>& tags, const std::string& tag) {
     for (const std::string& earlier : tags)
         if (earlier[0] == tag[0] && std::strchr(SINGLE_TAGS, tag[0]) != nullptr)
@@ -74,8 +72,9 @@ std::string repeated_tag(const std::vector<std::string>& tags, const std::string
 // Each field of an interlaced frame takes every other row of every plane,
 // so every plane needs an even number of rows.
 std::string field_problem(const y4m_format& format) {
-    if (!format.interlaced || (format.height % 2 == 0 && chroma_height(format) % 2 == 0))
-        return "";
+    const frame_layout layout = frame_layout_of(format);
+    const bool even_rows = layout.planes[0].height % 2 == 0 && layout.planes[1].height % 2 == 0;
+    if (!format.interlaced || even_rows) return "";
     return "interlaced frames of height " + std::to_string(format.height) +
            " do not split into two fields" +
            (format.chroma == y4m_chroma::c420 ? " of whole chroma rows (4:2:0 needs a multiple of 4)"
@@ -113,30 +112,4 @@ std::string format_y4m_header(const y4m_header& header, int width, int height) {
             line += tag;
     }
     return line + '\n';
-}
-
-int chroma_width(const y4m_format& format) {
-    if (format.chroma == y4m_chroma::mono) return 0;
-    return subsampled(format.width, format.chroma == y4m_chroma::c444 ? 1 : 2);
-}
-
-int chroma_height(const y4m_format& format) {
-    if (format.chroma == y4m_chroma::mono) return 0;
-    return subsampled(format.height, format.chroma == y4m_chroma::c420 ? 2 : 1);
-}
-
-std::size_t frame_bytes(const y4m_format& format) {
-    const std::size_t luma = static_cast<std::size_t>(format.width) * format.height;
-    const std::size_t chroma =
-        static_cast<std::size_t>(chroma_width(format)) * chroma_height(format);
-    return (luma + 2 * chroma) * static_cast<std::size_t>(bytes_per_sample(format));
-}
-
-int bytes_per_sample(const y4m_format& format) { return format.depth > 8 ? 2 : 1; }
-
-y4m_format field_format(const y4m_format& frame) {
-    y4m_format field = frame;
-    field.height = frame.height / 2;
-    field.interlaced = false;
-    return field;
 }

@@ -1,19 +1,11 @@
-// YUV4MPEG2 stream headers: the frame layout they describe, and the same
-// header again for the enlarged frames.
+// YUV4MPEG2 stream headers: the frames' format they describe, and the
+// same header again for the enlarged frames.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
-enum class y4m_chroma { c420, c422, c444, mono };
-
-struct y4m_format {
-    int width, height;
-    y4m_chroma chroma;
-    int depth;  // bits a sample, 8, 10, 12 or 16 (deeper ones in two bytes, little-endian)
-    bool interlaced = false;  // It or Ib: two fields woven, each row of a plane in turn
-};
+#include "tools/y4m_layout.h"
 
 struct y4m_header {
     y4m_format format;
@@ -33,11 +25,3 @@ std::string parse_y4m_header(const std::string& line, y4m_header* header);
 // shape of a pixel.
 std::string format_y4m_header(const y4m_header& header, int width, int height);
 
-// Chroma plane size (0 by 0 in mono); luma has the full picture size.
-int chroma_width(const y4m_format& format);
-int chroma_height(const y4m_format& format);
-std::size_t frame_bytes(const y4m_format& format);
-int bytes_per_sample(const y4m_format& format);
-
-// The format of one field of an interlaced frame: half its rows.
-y4m_format field_format(const y4m_format& frame);

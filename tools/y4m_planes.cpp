@@ -12,9 +12,6 @@
 
 namespace {
 
-int step_x_of(const y4m_format& format) { return format.chroma == y4m_chroma::c444 ? 1 : 2; }
-int step_y_of(const y4m_format& format) { return format.chroma == y4m_chroma::c420 ? 2 : 1; }
-
 template <int Bytes>
 unsigned load_sample(const unsigned char* row, int x) {
     if constexpr (Bytes == 1) {
@@ -69,21 +66,22 @@ void decode_deep_chroma_row(const unsigned char* __restrict cb_codes,
 }
 
 template <int StepX>
-void decode_deep_rows(const y4m_format& format, const plane_rows& planes, const yc_view& picture) {
-    const deep_decoder luma = deep_decoder_of(studio_channel::luma, format.depth);
-    const deep_decoder chroma = deep_decoder_of(studio_channel::chroma, format.depth);
-    const int step_y = step_y_of(format);
+void decode_deep_rows(const frame_layout& layout, const plane_rows& rows,
+                      const unsigned char* frame, const yc_view& picture) {
+    const deep_decoder luma = deep_decoder_of(studio_channel::luma, layout.format.depth);
+    const deep_decoder chroma = deep_decoder_of(studio_channel::chroma, layout.format.depth);
+    const int step_y = layout.step_y;
     for (int y = 0; y < picture.height; ++y) {
         PIXEL_YC* out = picture.pixels + y * picture.stride;
-        decode_deep_luma_row(planes.first[0] + y * planes.step[0], out, picture.width, luma);
-        if (format.chroma == y4m_chroma::mono) {
+        decode_deep_luma_row(plane_row(frame, rows, 0, y), out, picture.width, luma);
+        if (layout.format.chroma == y4m_chroma::mono) {
             for (int x = 0; x < picture.width; ++x) out[x].cb = out[x].cr = 0;
             continue;
         }
         const std::size_t chroma_row = static_cast<std::size_t>(y / step_y);
-        decode_deep_chroma_row<StepX>(planes.first[1] + chroma_row * planes.step[1],
-                                      planes.first[2] + chroma_row * planes.step[2], out,
-                                      picture.width, chroma);
+        decode_deep_chroma_row<StepX>(plane_row(frame, rows, 1, chroma_row),
+                                      plane_row(frame, rows, 2, chroma_row), out, picture.width,
+                                      chroma);
     }
 }
 
@@ -136,19 +134,19 @@ void decode_8bit_row(const unsigned char* __restrict luma, const unsigned char* 
 }
 
 template <int StepX>
-void decode_8bit_rows(const y4m_format& format, const plane_rows& planes, const yc_view& picture) {
-    const int step_y = step_y_of(format);
+void decode_8bit_rows(const frame_layout& layout, const plane_rows& rows,
+                      const unsigned char* frame, const yc_view& picture) {
+    const int step_y = layout.step_y;
     for (int y = 0; y < picture.height; ++y) {
         PIXEL_YC* out = picture.pixels + y * picture.stride;
-        const unsigned char* luma = planes.first[0] + y * planes.step[0];
-        if (format.chroma == y4m_chroma::mono) {
+        const unsigned char* luma = plane_row(frame, rows, 0, y);
+        if (layout.format.chroma == y4m_chroma::mono) {
             decode_8bit_row<StepX, true>(luma, nullptr, nullptr, out, picture.width);
             continue;
         }
         const std::size_t chroma_row = static_cast<std::size_t>(y / step_y);
-        decode_8bit_row<StepX, false>(luma, planes.first[1] + chroma_row * planes.step[1],
-                                      planes.first[2] + chroma_row * planes.step[2], out,
-                                      picture.width);
+        decode_8bit_row<StepX, false>(luma, plane_row(frame, rows, 1, chroma_row),
+                                      plane_row(frame, rows, 2, chroma_row), out, picture.width);
     }
 }
 
@@ -319,32 +317,33 @@ void encode_row_group(const PIXEL_YC* in, std::ptrdiff_t stride, unsigned char* 
 // Chroma row by chroma row, with the luma of the rows it covers, so that
 // each picture row is read from memory once.
 template <int Bytes, int StepX>
-void encode_rows(const y4m_format& format, const yc_view& picture, const plane_rows& planes) {
-    const studio_yc_scale luma = studio_yc_scale_of(studio_channel::luma, format.depth);
-    const studio_yc_scale chroma = studio_yc_scale_of(studio_channel::chroma, format.depth);
-    const bool mono = format.chroma == y4m_chroma::mono;
-    const int step_y = step_y_of(format);
+void encode_rows(const frame_layout& layout, const yc_view& picture, const plane_rows& rows,
+                 unsigned char* frame) {
+    const studio_yc_scale luma = studio_yc_scale_of(studio_channel::luma, layout.format.depth);
+    const studio_yc_scale chroma = studio_yc_scale_of(studio_channel::chroma, layout.format.depth);
+    const bool mono = layout.format.chroma == y4m_chroma::mono;
+    const int step_y = layout.step_y;
     for (int y0 = 0; y0 < picture.height; y0 += step_y) {
         const PIXEL_YC* in = picture.pixels + y0 * picture.stride;
-        unsigned char* luma_row = planes.first[0] + y0 * planes.step[0];
+        unsigned char* luma_row = plane_row(frame, rows, 0, y0);
         const std::size_t cy = static_cast<std::size_t>(y0 / step_y);
-        unsigned char* cb = mono ? nullptr : planes.first[1] + cy * planes.step[1];
-        unsigned char* cr = mono ? nullptr : planes.first[2] + cy * planes.step[2];
+        unsigned char* cb = mono ? nullptr : plane_row(frame, rows, 1, cy);
+        unsigned char* cr = mono ? nullptr : plane_row(frame, rows, 2, cy);
         // Two rows a chroma row only in 4:2:0, whose chroma is halved across too.
         if constexpr (StepX == 2)
             if (std::min(step_y, picture.height - y0) == 2) {
-                encode_row_group<Bytes, 2, 2>(in, picture.stride, luma_row, planes.step[0], cb,
-                                              cr, picture.width, mono, luma, chroma);
+                encode_row_group<Bytes, 2, 2>(in, picture.stride, luma_row, rows.step[0], cb, cr,
+                                              picture.width, mono, luma, chroma);
                 continue;
             }
-        encode_row_group<Bytes, StepX, 1>(in, picture.stride, luma_row, planes.step[0], cb, cr,
+        encode_row_group<Bytes, StepX, 1>(in, picture.stride, luma_row, rows.step[0], cb, cr,
                                           picture.width, mono, luma, chroma);
     }
 }
 
 template <typename Run1, typename Run2>
-void by_layout(const y4m_format& format, Run1 one_byte, Run2 two_bytes) {
-    if (bytes_per_sample(format) == 1)
+void by_layout(const frame_layout& layout, Run1 one_byte, Run2 two_bytes) {
+    if (bytes_per_sample(layout.format) == 1)
         one_byte();
     else
         two_bytes();
@@ -352,39 +351,25 @@ void by_layout(const y4m_format& format, Run1 one_byte, Run2 two_bytes) {
 
 }  // namespace
 
-plane_rows frame_planes(const y4m_format& format, unsigned char* bytes) {
-    const std::size_t sample = static_cast<std::size_t>(bytes_per_sample(format));
-    const std::size_t luma_row = static_cast<std::size_t>(format.width) * sample;
-    const std::size_t chroma_row = static_cast<std::size_t>(chroma_width(format)) * sample;
-    unsigned char* cb = bytes + luma_row * format.height;
-    unsigned char* cr = cb + chroma_row * chroma_height(format);
-    return plane_rows{{bytes, cb, cr}, {luma_row, chroma_row, chroma_row}};
-}
-
-plane_rows field_planes(const y4m_format& format, unsigned char* bytes, int field) {
-    plane_rows planes = frame_planes(format, bytes);
-    for (int p = 0; p < 3; ++p) {
-        planes.first[p] += field * planes.step[p];
-        planes.step[p] *= 2;
-    }
-    return planes;
-}
-
-void decode_picture(const y4m_format& format, const plane_rows& planes, const yc_view& picture) {
-    if (picture.width <= 0) return;
-    if (step_x_of(format) == 1)
-        by_layout(format, [&] { decode_8bit_rows<1>(format, planes, picture); },
-                  [&] { decode_deep_rows<1>(format, planes, picture); });
+void decode_picture(const frame_layout& layout, int picture, const unsigned char* frame,
+                    const yc_view& out) {
+    if (out.width <= 0) return;
+    const plane_rows& rows = layout.picture_rows[picture];
+    if (layout.step_x == 1)
+        by_layout(layout, [&] { decode_8bit_rows<1>(layout, rows, frame, out); },
+                  [&] { decode_deep_rows<1>(layout, rows, frame, out); });
     else
-        by_layout(format, [&] { decode_8bit_rows<2>(format, planes, picture); },
-                  [&] { decode_deep_rows<2>(format, planes, picture); });
+        by_layout(layout, [&] { decode_8bit_rows<2>(layout, rows, frame, out); },
+                  [&] { decode_deep_rows<2>(layout, rows, frame, out); });
 }
 
-void encode_picture(const y4m_format& format, const yc_view& picture, const plane_rows& planes) {
-    if (step_x_of(format) == 1)
-        by_layout(format, [&] { encode_rows<1, 1>(format, picture, planes); },
-                  [&] { encode_rows<2, 1>(format, picture, planes); });
+void encode_picture(const frame_layout& layout, int picture, const yc_view& in,
+                    unsigned char* frame) {
+    const plane_rows& rows = layout.picture_rows[picture];
+    if (layout.step_x == 1)
+        by_layout(layout, [&] { encode_rows<1, 1>(layout, in, rows, frame); },
+                  [&] { encode_rows<2, 1>(layout, in, rows, frame); });
     else
-        by_layout(format, [&] { encode_rows<1, 2>(format, picture, planes); },
-                  [&] { encode_rows<2, 2>(format, picture, planes); });
+        by_layout(layout, [&] { encode_rows<1, 2>(layout, in, rows, frame); },
+                  [&] { encode_rows<2, 2>(layout, in, rows, frame); });
 }

@@ -7,24 +7,12 @@
 // have no chroma planes: neutral chroma in, luma alone out.
 #pragma once
 
-#include <cstddef>
-
-#include "tools/y4m_header.h"
+#include "tools/y4m_layout.h"
 #include "tools/yc_picture.h"
 
-// Where a picture's planes lie in a frame's bytes: the first row of each
-// plane and the bytes from one of its rows to the next.
-struct plane_rows {
-    unsigned char* first[3];
-    std::size_t step[3];
-};
-
-// The planes of a frame of frame_bytes(format) bytes.
-plane_rows frame_planes(const y4m_format& format, unsigned char* bytes);
-// The planes of field 0 (the even rows) or 1 of an interlaced frame, a
-// picture of field_format(format).
-plane_rows field_planes(const y4m_format& format, unsigned char* bytes, int field);
-
-// The picture has the format's size (a field's format for a field).
-void decode_picture(const y4m_format& format, const plane_rows& planes, const yc_view& picture);
-void encode_picture(const y4m_format& format, const yc_view& picture, const plane_rows& planes);
+// Picture `picture` of a frame laid out as `layout` (0, or field 1 of an
+// interlaced frame), into and from a picture of layout.picture's size.
+void decode_picture(const frame_layout& layout, int picture, const unsigned char* frame,
+                    const yc_view& out);
+void encode_picture(const frame_layout& layout, int picture, const yc_view& in,
+                    unsigned char* frame);

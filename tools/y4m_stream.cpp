@@ -55,9 +55,9 @@ frame_read read_frame_header(std::FILE* in, y4m_frame* frame, std::string* probl
     return frame_read::bad;
 }
 
-frame_read read_frame_data(std::FILE* in, const y4m_format& format, y4m_frame* frame,
+frame_read read_frame_data(std::FILE* in, std::size_t bytes, y4m_frame* frame,
                            std::string* problem) {
-    frame->data.resize(frame_bytes(format));
+    frame->data.resize(bytes);
     const std::size_t read = std::fread(frame->data.data(), 1, frame->data.size(), in);
     if (read == frame->data.size()) return frame_read::frame;
     if (std::ferror(in))

@@ -3,6 +3,7 @@
 // that is not YUV4MPEG2.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ enum class frame_read { frame, end, bad };
 // end of the stream, `bad` with the problem.
 frame_read read_frame_header(std::FILE* in, y4m_frame* frame, std::string* problem);
 
-// Reads the frame's planes after its header: `frame`, or `bad` with the
-// problem when the stream ends or cannot be read first.
-frame_read read_frame_data(std::FILE* in, const y4m_format& format, y4m_frame* frame,
+// Reads the frame's planes, `bytes` of them, after its header: `frame`,
+// or `bad` with the problem when the stream ends or cannot be read first.
+frame_read read_frame_data(std::FILE* in, std::size_t bytes, y4m_frame* frame,
                            std::string* problem);

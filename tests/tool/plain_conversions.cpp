@@ -24,8 +24,9 @@ struct plain_layout {
 };
 
 plain_layout layout_of(const y4m_format& f) {
+    const plane_size chroma = frame_layout_of(f).planes[1];
     plain_layout l{f.chroma == y4m_chroma::c444 ? 1 : 2, f.chroma == y4m_chroma::c420 ? 2 : 1,
-                   chroma_width(f), chroma_height(f), f.depth > 8 ? 2 : 1, 0, 0};
+                   chroma.width, chroma.height, f.depth > 8 ? 2 : 1, 0, 0};
     l.cb = static_cast<std::size_t>(f.width) * f.height;
     l.cr = l.cb + static_cast<std::size_t>(l.chroma_w) * l.chroma_h;
     return l;
@@ -85,7 +86,7 @@ yc_picture plain_decode(const y4m_format& f, const std::vector<unsigned char>& f
 
 std::vector<unsigned char> plain_encode(const y4m_format& f, const yc_picture& picture) {
     const plain_layout l = layout_of(f);
-    std::vector<unsigned char> bytes(frame_bytes(f));
+    std::vector<unsigned char> bytes(frame_layout_of(f).bytes);
     for (std::size_t i = 0; i < l.cb; ++i)
         write_sample(bytes, i, l.sample,
                      plain_yc_to_code(picture.pixels[i].y, studio_channel::luma, f.depth));

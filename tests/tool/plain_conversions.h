@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tools/studio_color.h"
-#include "tools/y4m_header.h"
+#include "tools/y4m_layout.h"
 #include "tools/yc_picture.h"
 
 short plain_code_to_yc(int code, studio_channel channel, int depth);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <random>
 
 #include "tests/tool/tool_runner.h"
@@ -10,26 +11,24 @@
 
 namespace {
 
-struct plane_size {
-    int width, height;
-};
+std::size_t frame_size(const y4m_format& f) { return frame_layout_of(f).bytes; }
 
 std::vector<plane_size> planes_of(const y4m_format& f) {
-    const plane_size chroma{chroma_width(f), chroma_height(f)};
-    return {{f.width, f.height}, chroma, chroma};
+    const frame_layout layout = frame_layout_of(f);
+    return {std::begin(layout.planes), std::end(layout.planes)};
 }
 
 // A frame of random samples; 16-bit ones are taken from the YC scale so
 // that they survive the tool's conversion, as every code of fewer bits does.
 std::string random_frame(const y4m_format& format, std::mt19937& random) {
     if (format.depth == 8) {
-        std::string bytes(frame_bytes(format), '\0');
+        std::string bytes(frame_size(format), '\0');
         for (char& b : bytes) b = static_cast<char>(random());
         return bytes;
     }
     std::string bytes;
     const std::size_t luma_samples = static_cast<std::size_t>(format.width) * format.height;
-    for (std::size_t i = 0; i < frame_bytes(format) / 2; ++i) {
+    for (std::size_t i = 0; i < frame_size(format) / 2; ++i) {
         const studio_channel channel = i < luma_samples ? studio_channel::luma : studio_channel::chroma;
         const int v = static_cast<int>(random() % 4097) - (i < luma_samples ? 0 : 2048);
         const unsigned code = format.depth == 16
@@ -126,7 +125,7 @@ TEST_F(video_command, header_tags_frame_count_and_sizes) {
     const tool_run r = run({"video", "--mode", "scale3x"}, "in.y4m");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");  // no progress line when standard error is not a terminal
-    const stream out = split_stream(r.out, frame_bytes({15, 12, y4m_chroma::c420, 8}));
+    const stream out = split_stream(r.out, frame_size({15, 12, y4m_chroma::c420, 8}));
     EXPECT_EQ(out.header_line,
               "YUV4MPEG2 W15 H12 F30000:1001 It A10:11 C420mpeg2 XCOLORRANGE=LIMITED\n");
     EXPECT_EQ(out.frame_lines, (std::vector<std::string>{"FRAME", "FRAME Ib", "FRAME"}));
@@ -156,7 +155,7 @@ TEST_F(video_command, replication_is_exact) {
         y4m_format out_format = r.format;
         out_format.width *= r.n;
         out_format.height *= r.n;
-        const stream out = split_stream(result.out, frame_bytes(out_format));
+        const stream out = split_stream(result.out, frame_size(out_format));
         ASSERT_EQ(out.frames.size(), 2u) << colour_tag(r.format) << " " << r.mode;
         for (std::size_t i = 0; i < 2; ++i)
             EXPECT_TRUE(out.frames[i] == replicated(frames[i], r.format, r.n))
@@ -187,7 +186,7 @@ TEST_F(video_command, capacity_cuts_every_frame) {
     write_stream({5, 3, y4m_chroma::c444, 8}, 2);
     const tool_run r = run({"video", "--mode", "4x", "--capacity", "9x7"}, "in.y4m");
     ASSERT_EQ(r.status, 0) << r.err;
-    const stream out = split_stream(r.out, frame_bytes({9, 7, y4m_chroma::c444, 8}));
+    const stream out = split_stream(r.out, frame_size({9, 7, y4m_chroma::c444, 8}));
     EXPECT_EQ(out.header_line, "YUV4MPEG2 W9 H7 C444\n");
     EXPECT_EQ(out.frames.size(), 2u);
     EXPECT_EQ(out.rest, "");
@@ -203,7 +202,7 @@ TEST_F(video_command, truncated_last_frame_is_reported_after_the_whole_frames) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "dotmag: " + path("in.y4m") + ": frame 3: truncated frame (40 of 45 bytes)\n");
     const stream out =
-        split_stream(read_file(path("out.y4m")), frame_bytes({10, 6, y4m_chroma::c444, 8}));
+        split_stream(read_file(path("out.y4m")), frame_size({10, 6, y4m_chroma::c444, 8}));
     EXPECT_EQ(out.header_line, "YUV4MPEG2 W10 H6 C444\n");
     ASSERT_EQ(out.frames.size(), 2u);
     EXPECT_TRUE(out.frames[0] == replicated(frames[0], format, 2));
@@ -240,7 +239,7 @@ TEST_F(video_command, bad_streams_name_the_frame_and_keep_the_frames_before) {
         EXPECT_EQ(result.status, 2) << r.message;
         EXPECT_EQ(count_lines(result.err), 1) << result.err;
         EXPECT_NE(result.err.find(r.message), std::string::npos) << result.err;
-        const stream out = split_stream(result.out, frame_bytes({10, 6, y4m_chroma::c444, 8}));
+        const stream out = split_stream(result.out, frame_size({10, 6, y4m_chroma::c444, 8}));
         EXPECT_EQ(out.frames.size(), r.frames_before) << r.message;
         EXPECT_EQ(out.rest, "") << r.message;
     }
@@ -300,7 +299,7 @@ TEST_F(video_command, interlaced_fields_are_enlarged_each_on_its_own_and_woven_b
             y4m_format out = format;
             out.width *= n;
             out.height *= n;
-            const stream got = split_stream(woven.out, frame_bytes(out));
+            const stream got = split_stream(woven.out, frame_size(out));
             ASSERT_EQ(got.frames.size(), 1u) << mode;
             EXPECT_EQ(got.header_line, "YUV4MPEG2 W" + std::to_string(6 * n) + " H" +
                                            std::to_string(8 * n) + " " + order + " C420jpeg\n");
@@ -310,7 +309,7 @@ TEST_F(video_command, interlaced_fields_are_enlarged_each_on_its_own_and_woven_b
                 const tool_run alone = run({"video", "--mode", mode}, "field.y4m");
                 y4m_format field_out = out;
                 field_out.height /= 2;
-                const stream expected = split_stream(alone.out, frame_bytes(field_out));
+                const stream expected = split_stream(alone.out, frame_size(field_out));
                 ASSERT_EQ(expected.frames.size(), 1u);
                 EXPECT_TRUE(field_of(got.frames[0], out, f) == expected.frames[0])
                     << mode << " " << order << " field " << f;
@@ -374,7 +373,7 @@ TEST_F(video_command, a_failed_write_names_the_frame_and_keeps_the_whole_frames)
                   std::string::npos)
             << r.err;
         const stream out =
-            split_stream(read_file(path("out.y4m")), frame_bytes({32, 32, y4m_chroma::c444, 8}));
+            split_stream(read_file(path("out.y4m")), frame_size({32, 32, y4m_chroma::c444, 8}));
         EXPECT_EQ(out.frames.size(), 5u);
         EXPECT_EQ(out.rest, "");
     }

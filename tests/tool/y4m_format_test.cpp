@@ -1,4 +1,5 @@
-// YUV4MPEG2 headers and the frame planes' mapping to host pictures.
+// YUV4MPEG2 headers, the frames' layout and the frame planes' mapping to
+// host pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include <cstring>
 #include <random>
 
+#include "engine/modes.h"
+#include "tools/video_layout.h"
 #include "tools/y4m_header.h"
 #include "tools/y4m_planes.h"
 #include "tests/tool/plain_conversions.h"
@@ -78,13 +81,66 @@ TEST(y4m_header, refuses_what_it_cannot_read) {
     }
 }
 
-TEST(y4m_header, frame_bytes_of_each_layout) {
-    EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::c420, 8}), 15u + 2 * 3 * 2);
-    EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::c422, 8}), 15u + 2 * 3 * 3);
-    EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::c444, 8}), 15u * 3);
-    EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::c444, 16}), 15u * 3 * 2);
-    EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::c420, 10}), (15u + 2 * 3 * 2) * 2);
-    EXPECT_EQ(frame_bytes({5, 3, y4m_chroma::mono, 8}), 15u);
+// Chroma planes of odd sides round up; the planes follow each other, Y,
+// Cb, Cr, in rows of whole samples.
+TEST(y4m_layout, planes_and_bytes_of_each_layout) {
+    struct row {
+        y4m_format format;
+        plane_size chroma;
+        std::size_t bytes;
+    };
+    const row rows[] = {
+        {{5, 3, y4m_chroma::c420, 8}, {3, 2}, 15u + 2 * 3 * 2},
+        {{5, 3, y4m_chroma::c422, 8}, {3, 3}, 15u + 2 * 3 * 3},
+        {{5, 3, y4m_chroma::c444, 8}, {5, 3}, 15u * 3},
+        {{5, 3, y4m_chroma::c444, 16}, {5, 3}, 15u * 3 * 2},
+        {{5, 3, y4m_chroma::c420, 10}, {3, 2}, (15u + 2 * 3 * 2) * 2},
+        {{5, 3, y4m_chroma::mono, 8}, {0, 0}, 15u},
+    };
+    for (const row& r : rows) {
+        const frame_layout layout = frame_layout_of(r.format);
+        const std::size_t sample = r.format.depth > 8 ? 2 : 1;
+        const std::size_t chroma_plane = r.chroma.width * r.chroma.height * sample;
+        EXPECT_EQ(layout.bytes, r.bytes) << r.format.depth;
+        EXPECT_EQ(layout.planes[0].width, 5);
+        EXPECT_EQ(layout.planes[0].height, 3);
+        for (int p = 1; p < 3; ++p) {
+            EXPECT_EQ(layout.planes[p].width, r.chroma.width) << r.format.depth;
+            EXPECT_EQ(layout.planes[p].height, r.chroma.height) << r.format.depth;
+            EXPECT_EQ(layout.frame_rows.step[p], r.chroma.width * sample);
+        }
+        EXPECT_EQ(layout.frame_rows.first[1], 15 * sample);
+        EXPECT_EQ(layout.frame_rows.first[2], 15 * sample + chroma_plane);
+        EXPECT_EQ(layout.pictures, 1);
+    }
+}
+
+// The pictures share the capacity's rows, a field's share cut to whole
+// chroma rows, so that the enlarged frame splits into fields again.
+TEST(stream_layout, pictures_share_the_capacity_in_whole_chroma_rows) {
+    struct row {
+        y4m_chroma chroma;
+        bool interlaced;
+        int picture_rows, enlarged_height;
+    };
+    const row rows[] = {
+        {y4m_chroma::c420, true, 4, 8},  // 11 rows: 5 a field, cut to 4
+        {y4m_chroma::c422, true, 5, 10},
+        {y4m_chroma::mono, true, 5, 10},
+        {y4m_chroma::c420, false, 11, 11},
+    };
+    for (const row& r : rows) {
+        const stream_layout s =
+            stream_layout_of({6, 8, r.chroma, 8, r.interlaced}, mode_number("4x"), {20, 11});
+        const int pictures = r.interlaced ? 2 : 1;
+        EXPECT_EQ(s.frame.pictures, pictures);
+        EXPECT_EQ(s.picture_capacity.width, 20);
+        EXPECT_EQ(s.picture_capacity.height, r.picture_rows) << static_cast<int>(r.chroma);
+        EXPECT_EQ(s.enlarged.format.width, 20);
+        EXPECT_EQ(s.enlarged.format.height, r.enlarged_height) << static_cast<int>(r.chroma);
+        EXPECT_EQ(s.enlarged.pictures, pictures);
+        EXPECT_EQ(s.enlarged.picture.height, r.enlarged_height / pictures);
+    }
 }
 
 TEST(y4m_header, interlacing) {
@@ -121,7 +177,7 @@ std::vector<y4m_format> every_layout() {
 
 // A frame of random codes over the depth's whole range.
 std::vector<unsigned char> random_codes(const y4m_format& format, std::mt19937& random) {
-    std::vector<unsigned char> frame = random_bytes(frame_bytes(format), random);
+    std::vector<unsigned char> frame = random_bytes(frame_layout_of(format).bytes, random);
     if (format.depth > 8)
         for (std::size_t i = 1; i < frame.size(); i += 2) frame[i] &= (1 << (format.depth - 8)) - 1;
     return frame;
@@ -130,7 +186,7 @@ std::vector<unsigned char> random_codes(const y4m_format& format, std::mt19937& 
 yc_picture decoded(const y4m_format& format, std::vector<unsigned char>& frame) {
     yc_picture picture{format.width, format.height,
                        std::vector<PIXEL_YC>(static_cast<std::size_t>(format.width) * format.height)};
-    decode_picture(format, frame_planes(format, frame.data()), view_of(picture));
+    decode_picture(frame_layout_of(format), 0, frame.data(), view_of(picture));
     return picture;
 }
 
@@ -144,7 +200,7 @@ TEST(y4m_planes, decoding_every_layout_as_the_plain_conversion) {
         std::vector<unsigned char> frame = random_codes(format, random);
         const int stride = format.width + MARGIN;
         std::vector<PIXEL_YC> buffer(static_cast<std::size_t>(stride) * format.height, SENTINEL);
-        decode_picture(format, frame_planes(format, frame.data()),
+        decode_picture(frame_layout_of(format), 0, frame.data(),
                        yc_view{buffer.data(), format.width, format.height, stride});
         const yc_picture plain = plain_decode(format, frame);
         bool same = true, margins_kept = true;
@@ -177,8 +233,9 @@ TEST(y4m_planes, encoding_every_layout_as_the_plain_conversion) {
                 };
                 picture.pixels.push_back(PIXEL_YC{value(), value(), value()});
             }
-            std::vector<unsigned char> bytes(frame_bytes(format));
-            encode_picture(format, view_of(picture), frame_planes(format, bytes.data()));
+            const frame_layout layout = frame_layout_of(format);
+            std::vector<unsigned char> bytes(layout.bytes);
+            encode_picture(layout, 0, view_of(picture), bytes.data());
             EXPECT_TRUE(bytes == plain_encode(format, picture))
                 << format.width << "x" << format.height << " depth " << format.depth << " spread "
                 << s.width << " about " << s.centre;
@@ -211,8 +268,9 @@ TEST(y4m_planes, every_yc_value_and_every_block_sum_encodes_as_the_plain_convers
                                i % step_x] = PIXEL_YC{value, value, value};
             }
         }
-        std::vector<unsigned char> bytes(frame_bytes(format));
-        encode_picture(format, view_of(picture), frame_planes(format, bytes.data()));
+        const frame_layout layout = frame_layout_of(format);
+        std::vector<unsigned char> bytes(layout.bytes);
+        encode_picture(layout, 0, view_of(picture), bytes.data());
         EXPECT_TRUE(bytes == plain_encode(format, picture)) << cells << " cells a block";
     }
 }
@@ -226,7 +284,7 @@ TEST(y4m_planes, a_frame_survives_decoding_and_encoding) {
         std::vector<unsigned char> frame = random_codes(format, random);
         yc_picture picture = decoded(format, frame);
         std::vector<unsigned char> again(frame.size());
-        encode_picture(format, view_of(picture), frame_planes(format, again.data()));
+        encode_picture(frame_layout_of(format), 0, view_of(picture), again.data());
         int worst = 0;
         for (std::size_t i = 0; i < frame.size(); i += format.depth > 8 ? 2 : 1) {
             const int before = format.depth > 8 ? frame[i] | frame[i + 1] << 8 : frame[i];
@@ -263,17 +321,17 @@ TEST(y4m_planes, a_sample_above_its_depth_is_read_as_its_largest_code) {
 }
 
 TEST(y4m_planes, chroma_is_repeated_then_averaged) {
-    const y4m_format format{2, 2, y4m_chroma::c420, 8};
-    unsigned char frame[] = {16, 16, 16, 16, 240, 16};  // Y plane, one Cb, one Cr
+    const frame_layout layout = frame_layout_of({2, 2, y4m_chroma::c420, 8});
+    const unsigned char frame[] = {16, 16, 16, 16, 240, 16};  // Y plane, one Cb, one Cr
     yc_picture picture{2, 2, std::vector<PIXEL_YC>(4)};
-    decode_picture(format, frame_planes(format, frame), view_of(picture));
+    decode_picture(layout, 0, frame, view_of(picture));
     for (const PIXEL_YC& p : picture.pixels) {
         EXPECT_EQ(p.cb, 2048);
         EXPECT_EQ(p.cr, -2048);
     }
     picture.pixels[0].cb = 0;  // mean cb of the block: 1536, code 212
     std::vector<unsigned char> bytes(6);
-    encode_picture(format, view_of(picture), frame_planes(format, bytes.data()));
+    encode_picture(layout, 0, view_of(picture), bytes.data());
     EXPECT_EQ(bytes[4], 212);
     EXPECT_EQ(bytes[5], 16);
 }
@@ -281,13 +339,14 @@ TEST(y4m_planes, chroma_is_repeated_then_averaged) {
 // A field is every other row of each plane: decoded as a picture of half
 // the height, and encoded back into those rows alone.
 TEST(y4m_planes, fields_are_the_even_and_the_odd_rows_of_every_plane) {
-    const y4m_format frame_format{3, 8, y4m_chroma::c420, 10, true};
-    const y4m_format field = field_format(frame_format);
+    const frame_layout layout = frame_layout_of({3, 8, y4m_chroma::c420, 10, true});
+    const y4m_format& field = layout.picture;
+    ASSERT_EQ(layout.pictures, 2);
     ASSERT_EQ(field.height, 4);
     std::mt19937 random(9);
-    std::vector<unsigned char> frame = random_bytes(frame_bytes(frame_format), random);
+    std::vector<unsigned char> frame = random_bytes(layout.bytes, random);
     for (std::size_t i = 1; i < frame.size(); i += 2) frame[i] &= 3;
-    const plane_rows whole = frame_planes(frame_format, frame.data());
+    const plane_rows& whole = layout.frame_rows;
     std::vector<unsigned char> again(frame.size(), 0);
     for (int f = 0; f < 2; ++f) {
         // The field's planes gathered by hand from the frame's rows.
@@ -295,15 +354,15 @@ TEST(y4m_planes, fields_are_the_even_and_the_odd_rows_of_every_plane) {
         const int rows[3] = {8, 4, 4};
         for (int p = 0; p < 3; ++p)
             for (int row = f; row < rows[p]; row += 2)
-                gathered.insert(gathered.end(), whole.first[p] + row * whole.step[p],
-                                whole.first[p] + (row + 1) * whole.step[p]);
+                gathered.insert(gathered.end(), plane_row(frame.data(), whole, p, row),
+                                plane_row(frame.data(), whole, p, row + 1));
         yc_picture picture{3, 4, std::vector<PIXEL_YC>(12)};
-        decode_picture(field, field_planes(frame_format, frame.data(), f), view_of(picture));
+        decode_picture(layout, f, frame.data(), view_of(picture));
         const yc_picture plain = plain_decode(field, gathered);
         EXPECT_TRUE(std::memcmp(picture.pixels.data(), plain.pixels.data(), 12 * sizeof(PIXEL_YC)) ==
                     0)
             << "field " << f;
-        encode_picture(field, view_of(picture), field_planes(frame_format, again.data(), f));
+        encode_picture(layout, f, view_of(picture), again.data());
     }
     EXPECT_TRUE(again == frame);  // 10-bit codes survive, and both fields fill every row
 }
