@@ -96,7 +96,7 @@ inline rgba_memo_key memo_key_of(const std::uint32_t* above, const std::uint32_t
                                  const std::uint32_t* below) {
     const __m128i three = _mm_set_epi32(0, -1, -1, -1);
     auto row = [three](const std::uint32_t* w) {
-        return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), three);
+        return _mm_and_si128(load_unaligned(w), three);
     };
     return {{row(above), row(centre), row(below)}};
 }
@@ -111,8 +111,7 @@ inline rgba_memo_key empty_key_like(const rgba_memo_key&) {
 
 inline bool same_key(const rgba_memo_key& key, const unsigned char* entry) {
     auto equal = [&](int r) {
-        return _mm_cmpeq_epi32(key.row[r],
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(entry + r * sizeof(__m128i))));
+        return _mm_cmpeq_epi32(key.row[r], load_unaligned(entry + r * sizeof(__m128i)));
     };
     return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(equal(0), equal(1)), equal(2))) == 0xFFFF;
 }

@@ -120,10 +120,7 @@ inline __m128i compare_rgba_step(const plane_step& y, const plane_step& u, const
     const __m128i bits = _mm_or_si128(alphas, _mm_and_si128(colours, both_visible));
     if (same == 0) return bits;
     auto equal_words = [&](int k) {
-        auto load = [](const std::uint32_t* p) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        };
-        return _mm_cmpeq_epi32(load(w + 4 * k), load(other + 4 * k));
+        return _mm_cmpeq_epi32(load_unaligned(w + 4 * k), load_unaligned(other + 4 * k));
     };
     const __m128i equal = _mm_packs_epi16(_mm_packs_epi32(equal_words(0), equal_words(1)),
                                           _mm_packs_epi32(equal_words(2), equal_words(3)));
@@ -138,10 +135,10 @@ inline void compare_rgba_rows(const rgba_row& values, const rgba_row& values_bel
                       [](const rgba_row& row, const rgba_row& other, int at, int from, unsigned bit,
                          unsigned same) {
                           return compare_rgba_step(
-                              {load_sixteen(row.y + at), load_sixteen(other.y + from)},
-                              {load_sixteen(row.u + at), load_sixteen(other.u + from)},
-                              {load_sixteen(row.v + at), load_sixteen(other.v + from)},
-                              {load_sixteen(row.a + at), load_sixteen(other.a + from)}, row.w + at,
+                              {load_unaligned(row.y + at), load_unaligned(other.y + from)},
+                              {load_unaligned(row.u + at), load_unaligned(other.u + from)},
+                              {load_unaligned(row.v + at), load_unaligned(other.v + from)},
+                              {load_unaligned(row.a + at), load_unaligned(other.a + from)}, row.w + at,
                               other.w + from, bit, same);
                       });
 }

@@ -148,7 +148,7 @@ inline void store_as_words(__m128i a, __m128i b, __m128i c, std::uint64_t* out) 
 // moved to the top of its byte, then the lanes of each pixel gathered as
 // blue, green, red, 0.
 inline void colours_of_eight(const std::uint16_t* w, std::uint64_t* wide) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    const __m128i v = load_unaligned(w);
     const __m128i blue = _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8));
     const __m128i green = _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi16(0xFC));
     const __m128i red = _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0xF8));
@@ -215,7 +215,7 @@ inline __m128i cell_lane(__m128i red, __m128i green, __m128i blue, int lane) {
 // The cells of the colours of eight RGB565 values w[0..8), as
 // yc_cell_of_lanes gives them, into cells[0..8).
 inline void yc_cells_of_eight(const std::uint16_t* w, std::uint64_t* cells) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    const __m128i v = load_unaligned(w);
     auto field = [](__m128i placed, int mask, const channel_fit& c) {
         return _mm_or_si128(_mm_and_si128(placed, _mm_set1_epi16(static_cast<short>(mask))),
                             _mm_set1_epi16(static_cast<short>(c.offset)));
@@ -237,7 +237,7 @@ inline void yuv_of_sixteen(const std::uint16_t* w, std::uint8_t* y, std::uint8_t
         __m128i y, u, v;
     };
     auto of_eight = [](const std::uint16_t* at) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i p = load_unaligned(at);
         const __m128i r = _mm_srli_epi16(p, 11);
         const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(0x3F));
         const __m128i b = _mm_and_si128(p, _mm_set1_epi16(0x1F));
@@ -308,9 +308,6 @@ inline __m128i compare_step(const plane_step& y, const plane_step& u, const plan
 }
 
 // The flags of columns -1 .. columns of `row` against the row below it,
-// sixteen columns a step; the last step's flags beyond them fall in the
-// row's spare length and are not read.
-// The flags of columns -1 .. columns of `row` against the row below it,
 // sixteen columns a step, step(row, other, at, from, bit, same) comparing
 // the sixteen pixels from index `at` of `row` with those from `from` of
 // `other` as compare_step does.
@@ -331,19 +328,18 @@ void compare_rows_with(const Row& values, const Row& values_below, std::uint8_t*
     }
 }
 
-inline __m128i load_sixteen(const std::uint8_t* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
+// The flags of columns -1 .. columns of `row` against the row below it,
+// sixteen columns a step; the last step's flags beyond them fall in the
+// row's spare length and are not read.
 inline void compare_rows(const source_row& values, const source_row& values_below,
                          std::uint8_t* flags, int columns) {
     compare_rows_with(values, values_below, flags, columns,
                       [](const source_row& row, const source_row& other, int at, int from,
                          unsigned bit, unsigned same) {
-                          return compare_step({load_sixteen(row.y + at), load_sixteen(other.y + from)},
-                                              {load_sixteen(row.u + at), load_sixteen(other.u + from)},
-                                              {load_sixteen(row.v + at), load_sixteen(other.v + from)},
-                                              bit, same);
+                          return compare_step(
+                              {load_unaligned(row.y + at), load_unaligned(other.y + from)},
+                              {load_unaligned(row.u + at), load_unaligned(other.u + from)},
+                              {load_unaligned(row.v + at), load_unaligned(other.v + from)}, bit, same);
                       });
 }
 

@@ -201,12 +201,6 @@ inline pixel_group group_at(const source_rows<PIXEL_YC>& s, int x, const group_t
     return p;
 }
 
-// Doubled rows are replicated with the groups of the walk, so that their
-// stores are spread over the work of the row instead of coming in one
-// burst before it.
-template <int N>
-constexpr bool replicates_by_group = N == 2;
-
 // block(neighbourhood) gives the output block of one source pixel whose
 // guard pair is not identical; group(pixel_group, out, rows) stores the
 // cells of eight pixels' blocks that take a neighbour, into the output
@@ -229,6 +223,56 @@ block_rows<N, Pixel> rows_of_block(const Job& job, row_band band, Pixel* edge_ro
     return o;
 }
 
+// The replication of one source row under the groups that patch it.
+// Doubled rows are replicated with the groups, so that their stores are
+// spread over the work of the row instead of coming in one burst before
+// it: four pixels at a time from the row's start, ahead of the pixels that
+// the groups patch, as a group's cells start 12 bytes after a multiple of
+// 16 and 16-byte stores from there cross cache lines. The pixels that do
+// not fill four cells inside the row and the capacity are replicated all
+// at once. Other rows are replicated whole before the walk, and the later
+// steps are empty.
+template <int N>
+struct group_replication {
+    static constexpr bool by_group = N == 2;
+    const source_rows<PIXEL_YC>& s;
+    const int& out_w;  // the output rows' width, o.out_w
+    int& done;         // the pixels replicated so far
+    const block_rows<N, PIXEL_YC>& o;
+    const int& x_end;  // the source columns with at least one output column
+
+    [[gnu::always_inline]] void before_walk() const {
+        if constexpr (!by_group) replicate_row<N>(s.row[1], o.out, o.rows, s.w, o.out_w);
+    }
+
+    // Pixels [0, end) replicated. Left to the compiler's inlining: forced,
+    // it is unrolled into the first pixel's step.
+    void up_to(int end) {
+        if constexpr (by_group) {
+            const int fours_end = std::min(s.w, out_w / N) - 3;
+            for (; done < end && done < fours_end; done += 4) double_four_into(s.row[1], o.out, N, done);
+            if (done >= end) return;
+            replicate_row_from<N>(s.row[1], o.out, o.rows, done, s.w, out_w);
+            done = x_end;
+        }
+    }
+
+    // At least pixels [0, x + 8) replicated for the group from x: while
+    // they fill four cells each (below four_cells_end), the eight pixels
+    // after its first seven.
+    [[gnu::always_inline]] void ahead_of_group(int x, int four_cells_end) {
+        if constexpr (by_group) {
+            if (done == x + 7 && x + 15 <= four_cells_end) {
+                double_four_into(s.row[1], o.out, N, x + 7);
+                double_four_into(s.row[1], o.out, N, x + 11);
+                done = x + 15;
+            } else {
+                up_to(x + 8);
+            }
+        }
+    }
+};
+
 // One source row's blocks of host cells into its output rows o, eight
 // pixels at a time where a group fits. The rows and the tolerance come by
 // value: the stores go through byte pointers, which could alias referenced
@@ -239,27 +283,12 @@ void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL
     const int out_w = o.out_w;
     // Source columns with at least one output column.
     const int x_end = blocks_for(out_w, N);
-    // With the groups, the rows are replicated four pixels at a time
-    // from the row's start, ahead of the pixels that the groups patch:
-    // a group's cells start 12 bytes after a multiple of 16, and 16-byte
-    // stores from there cross cache lines. `replicated` pixels are done;
-    // those that do not fill four cells inside the row and the capacity
-    // are replicated all at once.
     int replicated = 0;
-    auto replicate_to = [&](int end) {
-        if constexpr (replicates_by_group<N>) {
-            const int fours_end = std::min(s.w, out_w / N) - 3;
-            for (; replicated < end && replicated < fours_end; replicated += 4)
-                double_four_into(s.row[1], o.out, N, replicated);
-            if (replicated >= end) return;
-            replicate_row_from<N>(s.row[1], o.out, o.rows, replicated, s.w, out_w);
-            replicated = x_end;
-        }
-    };
-    if constexpr (!replicates_by_group<N>) replicate_row<N>(s.row[1], o.out, o.rows, s.w, out_w);
+    group_replication<N> replication{s, out_w, replicated, o, x_end};
+    replication.before_walk();
     int x = 0;
     if (x < x_end) {
-        replicate_to(8);
+        replication.up_to(8);
         patch_pixel<yc_cells>(s, o, x++, block);
     }
     // A group's neighbours and output rows, from pixel `from`.
@@ -280,22 +309,12 @@ void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL
     auto groups_go_on = [&] { return x + 9 <= s.w && x + 8 <= out_w / N; };
     if (groups_go_on()) start_group(x);
     for (; groups_go_on(); x += 8) {
-        if constexpr (replicates_by_group<N>) {
-            // The eight pixels after the group's first seven, while they
-            // fill four cells each.
-            if (replicated == x + 7 && x + 15 <= four_cells_end) {
-                double_four_into(s.row[1], o.out, N, x + 7);
-                double_four_into(s.row[1], o.out, N, x + 11);
-                replicated = x + 15;
-            } else {
-                replicate_to(x + 8);
-            }
-        }
+        replication.ahead_of_group(x, four_cells_end);
         patch_group();
         for (const PIXEL_YC*& row : p.row) row += 8;
         for (PIXEL_YC*& row : out) row += 8 * N;
     }
-    replicate_to(x_end);
+    replication.up_to(x_end);
     // The pixels after the groups, but the row's last one (its right
     // neighbour is itself) and a block cut by the capacity, as one more
     // group overlapping the one before: their common cells are stored
