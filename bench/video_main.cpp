@@ -223,8 +223,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("pipe_limit/4x", bench_pipe_limit<4>, small)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    // The tool at counts up to every core and at its default, which must
-    // not be slower than any of them.
+    // The tool at counts up to every core and at its default, so that the
+    // default can be held against each count.
     std::vector<int> counts;
     for (const int threads : {1, 2, 3, 4, 6, 8, cores})
         if (threads <= cores && std::find(counts.begin(), counts.end(), threads) == counts.end())

@@ -5,8 +5,8 @@
 // short while before it sleeps: a frame's calls follow each other closely,
 // and waking a sleeping thread on a busy machine can take milliseconds.
 // The threads sleep on the pool's counters themselves (a futex on Linux,
-// WaitOnAddress on Windows), which wakes them faster than a condition
-// variable does under Wine.
+// WaitOnAddress on Windows): a wake is one system call, with no mutex for
+// the woken thread to take.
 #pragma once
 
 #include <atomic>
