@@ -44,9 +44,18 @@ BOOL standin_get_sys_info(void* editp, SYS_INFO* sip) {
     return 1;
 }
 
-// The pool of the host's worker count, made anew when the count changed.
-// Null when threads cannot be started.
-worker_pool* current_pool(standin_host& host) {
+BOOL standin_exec_multi_thread_func(MULTI_THREAD_FUNC func, void* param1, void* param2) {
+    standin_host* host = t_processing;
+    if (host == nullptr) return 0;
+    ++host->calls.exec_multi_thread_func;
+    if (host->threads_fail || (host->pool != nullptr && host->pool->running)) return 0;
+    worker_pool* pool = standin_pool(*host);
+    return pool != nullptr && pool_run(*pool, func, param1, param2) ? 1 : 0;
+}
+
+}  // namespace
+
+worker_pool* standin_pool(standin_host& host) {
     const int workers = std::max(host.workers, 1);
     if (host.pool == nullptr || host.pool->workers != workers) {
         host.pool.reset();
@@ -58,17 +67,6 @@ worker_pool* current_pool(standin_host& host) {
     }
     return host.pool.get();
 }
-
-BOOL standin_exec_multi_thread_func(MULTI_THREAD_FUNC func, void* param1, void* param2) {
-    standin_host* host = t_processing;
-    if (host == nullptr) return 0;
-    ++host->calls.exec_multi_thread_func;
-    if (host->threads_fail || (host->pool != nullptr && host->pool->running)) return 0;
-    worker_pool* pool = current_pool(*host);
-    return pool != nullptr && pool_run(*pool, func, param1, param2) ? 1 : 0;
-}
-
-}  // namespace
 
 standin_host::~standin_host() { owners().erase(&filter); }
 

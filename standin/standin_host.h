@@ -46,6 +46,10 @@ struct standin_host {
     ~standin_host();
 };
 
+// The pool of the host's worker count, made at the first call and anew
+// when the count changed; null when threads cannot be started.
+worker_pool* standin_pool(standin_host& host);
+
 // Makes the FILTER record from the table: track_name, track_s and track_e
 // are the table's own arrays, track starts at the defaults, the service
 // counts at zero.

@@ -3,13 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/frame_engine.h"
 #include "standin/standin_host.h"
-#include "platform/worker_pool.h"
 #include "tools/yc_picture.h"
 
 struct enlarge_settings {
@@ -49,9 +47,8 @@ struct module_session {
     standin_host host;
     std::vector<PIXEL_YC> edit;  // the host's first buffer, kept from frame to frame
     enlarge_settings settings;
-    // RGBA pictures go to the module's kernels directly, on threads of
-    // their own and with memory kept from picture to picture.
-    std::unique_ptr<worker_pool> rgba_workers;
+    // RGBA pictures go to the module's kernels directly, on the host's
+    // threads and with memory kept from picture to picture.
     held_memory rgba_memory;
 
     // The host offers the module `workers` threads, the calling one among them.

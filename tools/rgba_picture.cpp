@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "engine/pool_runner.h"
@@ -12,20 +11,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-// Null, for the calling thread alone, when the threads cannot be started.
-worker_pool* session_workers(module_session& session) {
-    const int workers = std::max(session.host.workers, 1);
-    if (session.rgba_workers == nullptr || session.rgba_workers->workers != workers) {
-        session.rgba_workers.reset();
-        try {
-            session.rgba_workers = std::make_unique<worker_pool>(workers);
-        } catch (...) {
-            return nullptr;
-        }
-    }
-    return session.rgba_workers.get();
-}
 
 std::vector<pixel_rgba> frame_of(const rgb_image& in, frame_capacity capacity) {
     std::vector<pixel_rgba> frame(static_cast<std::size_t>(capacity.width) * capacity.height);
@@ -64,7 +49,7 @@ bool enlarge_rgba_picture(module_session& session, int mode, const rgb_image& in
         src.data(), dst.data(), clamped_geometry(in.width, in.height, capacity.width, capacity.height),
         {s.tolerance_y, s.tolerance_cb, s.tolerance_cr}};
     const std::uint32_t start = platform_tick_count();
-    if (!run_rgba_frame(*entry, job, pool_runner(session_workers(session)),
+    if (!run_rgba_frame(*entry, job, pool_runner(standin_pool(session.host)),
                         &session.rgba_memory))
         return false;
     char title[64];
