@@ -104,17 +104,12 @@ struct group_tolerance {
     bool any_equal;
 };
 
-// Channel c's tolerance (0 y, 1 cb, 2 cr), -1 to 65535.
-inline int tolerance_channel(const yc_tolerance& t, int c) {
-    return static_cast<int>(t.lanes >> 21 * c & 0x1FFFFF) - (1 << 20);
-}
-
 inline group_tolerance group_tolerance_of(const yc_tolerance& t) {
     group_tolerance g;
     int channel[3];
     g.any_equal = true;
     for (int c = 0; c < 3; ++c) {
-        channel[c] = tolerance_channel(t, c);
+        channel[c] = static_cast<int>(t.lanes >> 21 * c & 0x1FFFFF) - (1 << 20);
         g.any_equal = g.any_equal && channel[c] >= 0;
     }
     alignas(16) std::uint16_t words[24];
@@ -278,6 +273,12 @@ struct group_replication {
     }
 };
 
+// How many rows below the row below a walk prefetches: the source row that
+// the walk of the row after next reads first. A cold source row is
+// otherwise fetched while the walk waits for it, as each of the walk's
+// rows brings in one new source row.
+constexpr int ROWS_AHEAD = 2;
+
 // One source row's blocks of host cells into its output rows o, eight
 // pixels at a time where a group fits. The rows and the tolerance come by
 // value: the stores go through byte pointers, which could alias referenced
@@ -313,7 +314,16 @@ void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL
     const int four_cells_end = std::min(s.w, out_w / N);
     auto groups_go_on = [&] { return x + 9 <= s.w && x + 8 <= out_w / N; };
     if (groups_go_on()) start_group(x);
+    // The row two below the row below, read from memory ahead of its walk:
+    // each group asks for the cells of that row ROWS_AHEAD rows down and
+    // eight pixels on. A prefetch never faults, so that the address may
+    // lie outside the picture at its last rows; it is worked out as an
+    // integer, never as a pointer there.
+    const auto row_bytes = reinterpret_cast<std::uintptr_t>(s.row[2]) - reinterpret_cast<std::uintptr_t>(s.row[1]);
+    std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(s.row[2] + x + 8) + ROWS_AHEAD * row_bytes;
     for (; groups_go_on(); x += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+        ahead += 8 * sizeof(PIXEL_YC);
         replication.ahead_of_group(x, four_cells_end);
         patch_group();
         for (const PIXEL_YC*& row : p.row) row += 8;
@@ -372,30 +382,21 @@ source_rows<Pixel> rows_around(const Pixel* picture, int stride, int w, int h, i
             w};
 }
 
-// The rows of the band (within the enlarged picture's rows) as
-// walk_row(source rows, output rows) takes them; a block row that the band
-// cuts is walked whole, its rows outside the band going to the edge rows.
-template <int N, typename Job, typename Pixel, typename RowWalk>
-void walk_band_rows(const Job& job, row_band band, Pixel* edge_rows, RowWalk walk_row) {
-    // Copies: the walk's stores go through byte pointers, which could
-    // alias the job's fields and would have them read again after each.
-    const frame_geometry g = job.g;
-    const Pixel* const src = job.src;
-    const int out_w = enlarged_extent(N, g.w, g.max_w);
-    band.last = std::min(band.last, enlarged_extent(N, g.h, g.max_h));
-    const int y_end = blocks_for(std::max(band.last, 0), N);
-    for (int y = std::max(band.first, 0) / N; y < y_end; ++y)
-        walk_row(rows_around(src, g.max_w, g.w, g.h, y), rows_of_block<N>(job, band, edge_rows, y, out_w));
-}
-
-// The band's rows, each replicated and patched.
+// The rows of the band (within the enlarged picture's rows); a block row
+// that the band cuts is walked whole, its rows outside the band going to
+// the edge rows.
 template <typename Cells, int N, typename Job, typename Block, typename Group>
 void walk_neighbourhoods(const Job& job, row_band band, typename Cells::pixel* edge_rows,
                          const yc_tolerance& tolerance, Block block, Group group) {
+    // Copies: the walk's stores go through byte pointers, which could
+    // alias the job's fields and would have them read again after each.
+    const frame_geometry g = job.g;
+    const typename Cells::pixel* const src = job.src;
+    const int out_w = enlarged_extent(N, g.w, g.max_w);
+    band.last = std::min(band.last, enlarged_extent(N, g.h, g.max_h));
     const group_tolerance t = group_tolerance_of(tolerance);
-    walk_band_rows<N>(job, band, edge_rows,
-                      [&](const source_rows<typename Cells::pixel>& s,
-                          const block_rows<N, typename Cells::pixel>& o) {
-                          walk_source_row<Cells, N>(s, o, t, block, group);
-                      });
+    const int y_end = blocks_for(std::max(band.last, 0), N);
+    for (int y = std::max(band.first, 0) / N; y < y_end; ++y)
+        walk_source_row<Cells, N>(rows_around(src, g.max_w, g.w, g.h, y),
+                                  rows_of_block<N>(job, band, edge_rows, y, out_w), t, block, group);
 }
