@@ -59,7 +59,7 @@ void render_share(int worker, int workers, void* data) noexcept {
 
 // The whole frame, as run_frame says.
 template <typename Kernel, typename Job>
-bool run_bands(const Kernel& kernel, const Job& job, const worker_runner& runner, held_memory* held) {
+bool run_pieces(const Kernel& kernel, const Job& job, const worker_runner& runner, held_memory* held) {
     // Waking the workers is the costly part of a run: a run that only
     // counted them would cost about as much as the run that renders.
     if (held->workers == 0) runner.run(runner.context, count_workers, &held->workers);

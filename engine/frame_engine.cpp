@@ -80,7 +80,7 @@ int piece_count(int rows, int factor, int workers) {
 
 bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner,
                held_memory* held) {
-    return run_bands(*mode.kernel, job, runner, held);
+    return run_pieces(*mode.kernel, job, runner, held);
 }
 
 void pass_picture_through(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g) {
