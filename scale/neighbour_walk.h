@@ -224,6 +224,9 @@ block_rows<N, Pixel> rows_of_block(const Job& job, row_band band, Pixel* edge_ro
 }
 
 // The replication of one source row under the groups that patch it.
+// How many pixels ahead of a group the doubled rows' lines are prefetched.
+constexpr int OUTPUT_AHEAD = 128;
+
 // Doubled rows are replicated with the groups, so that their stores are
 // spread over the work of the row instead of coming in one burst before
 // it: four pixels at a time from the row's start, ahead of the pixels that
@@ -257,11 +260,25 @@ struct group_replication {
         }
     }
 
+    // The output lines of the eight pixels from x in every row, asked for
+    // ahead of the replication's stores, which would otherwise wait for
+    // each cold line to be read in. A prefetch never faults, so that x
+    // may lie beyond the row; the addresses are worked out as integers.
+    [[gnu::always_inline]] void prefetch_rows(int x) const {
+        for (int r = 0; r < o.rows; ++r) {
+            const std::uintptr_t at =
+                reinterpret_cast<std::uintptr_t>(o.out[r]) + static_cast<std::uintptr_t>(N * x) * sizeof(PIXEL_YC);
+            _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(at + 64), _MM_HINT_T0);
+        }
+    }
+
     // At least pixels [0, x + 8) replicated for the group from x: while
     // they fill four cells each (below four_cells_end), the eight pixels
     // after its first seven.
     [[gnu::always_inline]] void ahead_of_group(int x, int four_cells_end) {
         if constexpr (by_group) {
+            prefetch_rows(x + OUTPUT_AHEAD);
             if (done == x + 7 && x + 15 <= four_cells_end) {
                 double_four_into(s.row[1], o.out, N, x + 7);
                 double_four_into(s.row[1], o.out, N, x + 11);
