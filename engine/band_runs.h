@@ -1,9 +1,9 @@
-// The engine's run of a frame's bands on the workers, for the kernels of
-// either kind of picture (frame/kernel.h, frame/rgba_kernel.h): both share
-// one way of counting the workers, taking their memory and rendering.
+// The engine's run of a frame on the workers, for the kernels of either
+// kind of picture (frame/kernel.h, frame/rgba_kernel.h): both share one way
+// of counting the workers, taking their memory and rendering.
 #pragma once
 
-#include <algorithm>
+#include <atomic>
 
 #include "engine/frame_engine.h"
 #include "frame/rgba_kernel.h"
@@ -22,59 +22,58 @@ inline void count_workers(int worker, int workers, void* data) noexcept {
     if (worker == 0) *static_cast<int*>(data) = workers;
 }
 
-// The frame's bands on the workers. With as many workers as the memory was
-// taken for (beyond MAX_WORKERS the extra ones do nothing), each renders
-// its band with its own memory; as worker 0 of 1, the whole frame. Any
-// other count renders nothing: the frame then runs whole after the call.
+// The frame's pieces on the workers: each worker whose memory was taken
+// claims the next piece not yet claimed, renders it with its own memory
+// and claims again until none is left, so that a worker that starts late
+// or renders slow rows takes fewer pieces. A worker beyond the memory's
+// count renders nothing. Each piece is marked when it is rendered, and
+// worker 0 records the run's count of workers.
 template <typename Kernel, typename Job>
-struct band_share {
+struct piece_share {
     const Kernel* kernel;
     Job job;
     int rows;
+    int pieces;
     const frame_memory* memory;
-    bool rendered[MAX_WORKERS];  // by band
-    bool whole;
+    std::atomic<int> next{0};  // the next piece to claim
+    int workers_seen = 0;
+    bool rendered[MAX_PIECES] = {};
 };
 
 template <typename Kernel, typename Job>
-void render_band(const band_share<Kernel, Job>& share, int band, int bands) {
-    share.kernel->render(share.job, worker_band(share.rows, share.kernel->factor, band, bands),
-                         memory_for(*share.kernel, share.memory->worker[band]));
+void render_piece(piece_share<Kernel, Job>& share, int piece, const worker_memory& memory) {
+    share.kernel->render(share.job, row_piece(share.rows, share.kernel->factor, piece, share.pieces),
+                         memory_for(*share.kernel, memory));
+    share.rendered[piece] = true;
 }
 
 template <typename Kernel, typename Job>
 void render_share(int worker, int workers, void* data) noexcept {
-    auto* share = static_cast<band_share<Kernel, Job>*>(data);
-    const int bands = std::min(workers, MAX_WORKERS);
-    if (bands == share->memory->workers) {
-        if (worker >= bands) return;
-        render_band(*share, worker, bands);
-        share->rendered[worker] = true;
-    } else if (workers == 1) {
-        render_band(*share, 0, 1);
-        share->whole = true;
-    }
-}
-
-template <typename Kernel, typename Job>
-bool every_band_rendered(const band_share<Kernel, Job>& share) {
-    if (share.whole) return true;
-    for (int k = 0; k < share.memory->workers; ++k)
-        if (!share.rendered[k]) return false;
-    return true;
+    auto* share = static_cast<piece_share<Kernel, Job>*>(data);
+    if (worker == 0) share->workers_seen = workers;
+    if (worker < 0 || worker >= share->memory->workers) return;
+    const worker_memory& memory = share->memory->worker[worker];
+    for (int piece; (piece = share->next.fetch_add(1, std::memory_order_relaxed)) < share->pieces;)
+        render_piece(*share, piece, memory);
 }
 
 // The whole frame, as run_frame says.
 template <typename Kernel, typename Job>
-bool run_bands(const Kernel& kernel, const Job& job, const worker_runner& runner, held_memory* held) {
-    int workers = 1;
-    runner.run(runner.context, count_workers, &workers);
+bool run_pieces(const Kernel& kernel, const Job& job, const worker_runner& runner, held_memory* held) {
+    // Waking the workers is the costly part of a run: a run that only
+    // counted them would cost about as much as the run that renders.
+    if (held->workers == 0) runner.run(runner.context, count_workers, &held->workers);
     frame_memory memory;
     const frame_kernel sizing = {kernel.factor, nullptr, kernel.walk_bytes};
-    if (!acquire_frame_memory(sizing, job.g, workers, false, held, &memory)) return false;
-    band_share<Kernel, Job> share{&kernel, job, enlarged_geometry(job.g, kernel.factor).h, &memory, {},
-                                  false};
+    if (!acquire_frame_memory(sizing, job.g, held->workers, false, held, &memory)) return false;
+    const int rows = enlarged_geometry(job.g, kernel.factor).h;
+    piece_share<Kernel, Job> share{&kernel, job, rows, piece_count(rows, kernel.factor, memory.workers),
+                                   &memory};
     runner.run(runner.context, render_share<Kernel, Job>, &share);
-    if (!every_band_rendered(share)) render_band(share, 0, 1);
+    if (share.workers_seen > 0) held->workers = share.workers_seen;
+    // Pieces that no worker rendered (the workers failed, or never ran
+    // them) are rendered on the calling thread.
+    for (int piece = 0; piece < share.pieces; ++piece)
+        if (!share.rendered[piece]) render_piece(share, piece, memory.worker[0]);
     return true;
 }

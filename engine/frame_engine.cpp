@@ -20,12 +20,13 @@ bool add_aligned(std::size_t a, std::size_t b, std::size_t* sum) {
     return true;
 }
 
-// A held block of at least `bytes`; false, with nothing held, when it
+// A held block of at least `bytes`; false, with no block held, when it
 // cannot be had. The old block goes first, so that the two are never held
 // together.
 bool hold_at_least(std::size_t bytes, held_memory* held) {
     if (held->bytes >= bytes) return true;
-    release_held_memory(held);
+    platform_free(held->block);
+    held->bytes = 0;
     held->block = platform_malloc(bytes);
     if (held->block == nullptr) return false;
     held->bytes = bytes;
@@ -63,17 +64,23 @@ bool acquire_frame_memory(const frame_kernel& kernel, const frame_geometry& g, i
     return true;
 }
 
-row_band worker_band(int rows, int factor, int worker, int workers) {
+row_band row_piece(int rows, int factor, int piece, int pieces) {
     const std::int64_t blocks = (std::int64_t{rows} + factor - 1) / factor;
     auto edge = [&](int k) {
-        return static_cast<int>(std::min<std::int64_t>(blocks * k / workers * factor, rows));
+        return static_cast<int>(std::min<std::int64_t>(blocks * k / pieces * factor, rows));
     };
-    return {edge(worker), edge(worker + 1)};
+    return {edge(piece), edge(piece + 1)};
+}
+
+int piece_count(int rows, int factor, int workers) {
+    const int blocks = blocks_for(std::max(rows, 0), factor);
+    const int most = std::clamp(workers, 1, MAX_WORKERS) * PIECES_PER_WORKER;
+    return std::clamp(std::min(blocks / LEAST_PIECE_BLOCK_ROWS, most), 1, MAX_PIECES);
 }
 
 bool run_frame(const mode_entry& mode, const frame_job& job, const worker_runner& runner,
                held_memory* held) {
-    return run_bands(*mode.kernel, job, runner, held);
+    return run_pieces(*mode.kernel, job, runner, held);
 }
 
 void pass_picture_through(const PIXEL_YC* src, PIXEL_YC* dst, const frame_geometry& g) {

@@ -9,5 +9,5 @@ bool run_rgba_frame(const mode_entry& mode, const rgba_frame_job& job, const wor
     // other side.
     rgba_frame_job walked = job;
     walked.g = kernel_geometry(job.g);
-    return run_bands(*mode.rgba, walked, runner, held);
+    return run_pieces(*mode.rgba, walked, runner, held);
 }

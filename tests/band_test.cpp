@@ -3,6 +3,7 @@
 // cut or reach beyond the last row, more bands than rows, bands in any
 // order and on several workers' memory.
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -150,7 +151,7 @@ TEST_F(band_test, the_frame_split_among_workers_is_the_frame_of_one) {
             const std::vector<PIXEL_YC> split = banded_frame(mode, f, src, t, workers, [&](int rows) {
                 band_list bands;
                 for (int k = 0; k < workers; ++k)
-                    bands.push_back(worker_band(rows, mode.kernel->factor, k, workers));
+                    bands.push_back(row_piece(rows, mode.kernel->factor, k, workers));
                 return bands;
             });
             EXPECT_EQ(split, whole) << mode.name << ", " << workers << " workers";
@@ -229,44 +230,46 @@ TEST_F(band_test, the_frame_on_any_workers_is_the_frame_of_one) {
     }
 }
 
-// Each worker writes its own part of the picture, and together they write
-// every cell of it once: the workers render the frame.
-TEST_F(band_test, every_worker_writes_its_own_band) {
+// The workers claim the frame's pieces in turn: with shares run one after
+// another, the first to run renders every piece and the others find none
+// left, in either order; together they write every cell of the picture.
+TEST_F(band_test, the_first_worker_to_run_claims_every_piece_left) {
     const band_frame f = {53, 29, 160, 100};
     std::mt19937 random(5);
     const std::vector<PIXEL_YC> src = picture_of(f, random);
     for (const mode_entry& mode : modes()) {
         const frame_geometry out = enlarged_geometry(clamped_geometry(f.w, f.h, f.max_w, f.max_h),
                                                      mode.kernel->factor);
-        for (const int workers : {2, 3, 8}) {
-            std::vector<PIXEL_YC> dst(src.size(), SENTINEL);
-            scripted_workers host{"", {workers}};
-            host.watched = &dst;
-            const frame_job job = {src.data(), dst.data(),
-                                   clamped_geometry(f.w, f.h, f.max_w, f.max_h), {256, 256, 256}};
-            EXPECT_TRUE(run_one_frame(mode, job, {run_scripted, &host}));
-            // The shares of the second run: the first only counts the workers.
-            const std::vector<std::size_t> last(host.written.end() - workers, host.written.end());
-            std::size_t total = 0;
-            for (const std::size_t cells : last) {
-                EXPECT_GT(cells, 0U) << mode.name << ", " << workers << " workers";
-                total += cells;
+        for (const int workers : {2, 3, 8})
+            for (const bool reverse : {false, true}) {
+                std::vector<PIXEL_YC> dst(src.size(), SENTINEL);
+                scripted_workers host{"", {workers}, reverse};
+                host.watched = &dst;
+                const frame_job job = {src.data(), dst.data(),
+                                       clamped_geometry(f.w, f.h, f.max_w, f.max_h),
+                                       {256, 256, 256}};
+                EXPECT_TRUE(run_one_frame(mode, job, {run_scripted, &host}));
+                // The shares of the second run: the first only counts the workers.
+                const std::vector<std::size_t> last(host.written.end() - workers, host.written.end());
+                const std::size_t picture = static_cast<std::size_t>(out.w) * out.h;
+                EXPECT_EQ(last.front(), picture) << mode.name << ", " << workers << " workers";
+                for (std::size_t k = 1; k < last.size(); ++k)
+                    EXPECT_EQ(last[k], 0U) << mode.name << ", " << workers << " workers, share " << k;
             }
-            EXPECT_EQ(total, static_cast<std::size_t>(out.w) * out.h)
-                << mode.name << ", " << workers << " workers";
-        }
     }
 }
 
-// The engine's bands cover every row once and end on block rows' edges, so
-// that the module's own frames need no edge rows.
-TEST(worker_band_test, bands_cover_the_rows_once_on_block_edges) {
+// The engine's pieces cover every row once and end on block rows' edges, so
+// that the module's own frames need no edge rows; a frame has at least one
+// piece, no more than MAX_PIECES, and one for each worker while it has as
+// many block rows.
+TEST(row_piece_test, pieces_cover_the_rows_once_on_block_edges) {
     for (int rows : {0, 1, 5, 23, 96, 97}) {
         for (int factor : {2, 3, 4}) {
             for (int workers : {1, 2, 5, 64}) {
                 int next = 0;
                 for (int k = 0; k < workers; ++k) {
-                    const row_band b = worker_band(rows, factor, k, workers);
+                    const row_band b = row_piece(rows, factor, k, workers);
                     EXPECT_EQ(b.first, next) << rows << " " << factor << " " << workers << " " << k;
                     EXPECT_LE(b.first, b.last);
                     EXPECT_FALSE(band_cuts_blocks(b, factor, rows));
@@ -276,6 +279,30 @@ TEST(worker_band_test, bands_cover_the_rows_once_on_block_edges) {
             }
         }
     }
+}
+
+// A frame is cut into more pieces than workers where it has the rows for
+// them, never into pieces of fewer block rows than the least, and is one
+// piece where it has no more rows than make two.
+TEST(row_piece_test, frames_are_cut_by_their_rows_and_workers) {
+    struct cut {
+        int rows, factor, workers, pieces;
+    };
+    const cut cuts[] = {
+        {0, 2, 8, 1},
+        {30, 2, 8, 1},                                          // 15 block rows
+        {32, 2, 8, 2},                                          // 16 block rows
+        {480, 2, 8, 30},                                        // a 320x240 frame
+        {960, 2, 8, 60},                                        // a 640x480 frame
+        {1920, 4, 8, 60},
+        {480, 2, 1, 8},                                         // one worker: 8 pieces
+        {8000, 2, 8, 64},                                       // 8 a worker
+        {8000 * 4, 4, MAX_WORKERS + 5, MAX_PIECES},             // at most MAX_PIECES
+        {std::numeric_limits<int>::max(), 2, MAX_WORKERS, MAX_PIECES},
+    };
+    for (const cut& c : cuts)
+        EXPECT_EQ(piece_count(c.rows, c.factor, c.workers), c.pieces)
+            << c.rows << " rows, factor " << c.factor << ", " << c.workers << " workers";
 }
 
 }  // namespace

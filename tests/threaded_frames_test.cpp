@@ -94,10 +94,11 @@ TEST_F(threaded_frames_test, every_host_gives_the_same_frames_and_is_asked_only_
     for (int mode = 1; mode <= mode_count(); ++mode)
         for (const frame_size& s : SIZES) expected.push_back(run(mode, s));
     const int frames = static_cast<int>(expected.size());
-    const int runs = 2 * frames;  // of the workers: one to count them, one for the bands
+    const int runs = frames + 1;  // one a frame, and one that counts the workers first
 
     for (const host_offer& o : OFFERS) {
-        standin_load(host, GetFilterTable());  // counts from zero
+        standin_exit(host);                    // the count of workers forgotten
+        standin_load(host, GetFilterTable());  // the calls counted from zero
         offer(o);
         std::size_t i = 0;
         for (int mode = 1; mode <= mode_count(); ++mode)
@@ -138,7 +139,8 @@ TEST_F(threaded_frames_test, an_allocation_that_fails_fails_the_frame_untouched)
         EXPECT_EQ(host.info.h, 5) << mode;
         EXPECT_EQ(host.buffer_b, temp_before) << mode;
         EXPECT_EQ(fake_live_allocations(), live) << mode;
-        EXPECT_EQ(host.calls.exec_multi_thread_func, std::string(mode) == "scale4x" ? 1 : 2);
+        // The workers counted once: the memory fails before any run renders.
+        EXPECT_EQ(host.calls.exec_multi_thread_func, 1);
     }
 }
 

@@ -160,15 +160,15 @@ constexpr service_offer OFFERS[] = {
     {"no get_sys_info", 8, CURRENT_HOST_BUILD, false, true},
 };
 
-// The module's calls of exec_multi_thread_func in a frame: one that counts
-// the workers, then one for the frame's bands.
-constexpr LONG SERVICE_RUNS_PER_FRAME = 2;
-
+// The module's calls of exec_multi_thread_func: one a frame for its
+// pieces, and before the first frame after func_exit one that counts the
+// workers.
 void check_frames_on_every_host(loaded_filter* f, const char* reference_file) {
     const LONG frames = static_cast<LONG>(frame_cases().size());
-    const LONG runs = SERVICE_RUNS_PER_FRAME * frames;
+    const LONG runs = frames + 1;
     for (const service_offer& offer : OFFERS) {
         set_services(f, offer);
+        check(f->filter.func_exit(&f->filter) == 1, "%s: func_exit returns 1", offer.name);
         forget_service_calls();
         const LONG saving_queries = g_host.saving_queries;
         check_frames_against_reference(f, reference_file, offer.name);
@@ -179,7 +179,7 @@ void check_frames_on_every_host(loaded_filter* f, const char* reference_file) {
               offer.has_sys_info ? "once a frame" : "not offered", calls.get_sys_info);
         check(calls.exec_multi_thread_func == (served ? runs : 0) && calls.forbidden == 0,
               "%s: exec_multi_thread_func %s (%ld calls, %ld where forbidden)", offer.name,
-              served ? "once to count the workers and once for the bands" : "never called",
+              served ? "once a frame and once to count the workers" : "never called",
               calls.exec_multi_thread_func, calls.forbidden);
         if (served)
             check(calls.fewest_threads == offer.workers,
@@ -193,10 +193,10 @@ void check_frames_on_every_host(loaded_filter* f, const char* reference_file) {
 }
 
 // With the shares of each call run one after another, each on its own
-// thread, every worker of a frame's last call writes its own part of the
-// picture and together they write all of it: the bands run on the host's
-// threads.
-void check_bands_on_threads(loaded_filter* f) {
+// thread, the first share of a frame's last call, on a host's thread,
+// claims every piece of the frame and writes all of the picture, and the
+// shares after it find nothing left: the pieces run on the host's threads.
+void check_pieces_on_threads(loaded_filter* f) {
     constexpr int workers = 8;
     set_services(f, service_offer{"8 workers in turn", workers, CURRENT_HOST_BUILD, true, false});
     for (int mode = 1; mode <= 9; ++mode) {
@@ -208,23 +208,22 @@ void check_bands_on_threads(loaded_filter* f) {
         const BOOL result = process(f, mode, &frame.info);
         const std::vector<share_writes> writes = last_share_writes();
         watch_shares(nullptr, 0);
-        std::size_t total = 0, fewest = SIZE_MAX;
+        std::size_t later = 0;
         std::vector<DWORD> threads;
         for (const share_writes& w : writes) {
-            total += w.cells_changed;
-            if (w.cells_changed < fewest) fewest = w.cells_changed;
+            if (&w != &writes.front()) later += w.cells_changed;
             bool seen = false;
             for (DWORD t : threads) seen = seen || t == w.thread_id;
             if (!seen) threads.push_back(w.thread_id);
         }
         const std::size_t picture = static_cast<std::size_t>(frame.info.w) * frame.info.h;
+        const std::size_t first = writes.empty() ? 0 : writes.front().cells_changed;
         check(result == 1 && writes.size() == workers && threads.size() == workers &&
-                  fewest > 0 && total == picture,
-              "mode %d at %d workers: each of %d threads wrote its band of the picture "
-              "(fewest %d cells, %d of %d in all)",
-              mode, workers, static_cast<int>(threads.size()),
-              static_cast<int>(fewest == SIZE_MAX ? 0 : fewest), static_cast<int>(total),
-              static_cast<int>(picture));
+                  first == picture && later == 0,
+              "mode %d at %d workers on %d threads: the first share wrote the picture (%d of %d "
+              "cells), the later ones %d cells",
+              mode, workers, static_cast<int>(threads.size()), static_cast<int>(first),
+              static_cast<int>(picture), static_cast<int>(later));
     }
 }
 
@@ -483,7 +482,7 @@ int main(int argc, char** argv) {
         check_captions_on_screen(&filter.filter);
         check(filter.get_filter_table() == filter.table, "GetFilterTable returns the same table");
         check_frames_on_every_host(&filter, argv[3]);
-        check_bands_on_threads(&filter);
+        check_pieces_on_threads(&filter);
         set_services(&filter, OFFERS[2]);
         check_golden_frames(&filter, argv[4]);
         check_title(&filter, window);

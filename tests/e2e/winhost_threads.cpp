@@ -47,8 +47,8 @@ BOOL host_get_sys_info(void* /*editp*/, SYS_INFO* sip) {
 // host's does. A job is published under a generation count (odd while it
 // is being written); each thread runs its share of every job that counts
 // it and watches a short while for the next one before it sleeps, as a
-// host's threads would, so that the closely following calls of one frame
-// are not each slowed by waking threads. Threads sleep with WaitOnAddress,
+// host's threads would, so that calls in close succession are not each
+// slowed by waking threads. Threads sleep with WaitOnAddress,
 // which Wine serves within the process, as Windows does: an event's every
 // set and wait would go through the Wine server instead.
 struct worker_thread {
