@@ -58,6 +58,24 @@ inline constexpr std::array<std::uint64_t, 256> RED = table<red>();
 inline constexpr std::array<std::uint64_t, 256> GREEN = table<green>();
 inline constexpr std::array<std::uint64_t, 256> BLUE = table<blue>();
 
+// The same terms without the biases: y, cb and cr as 16-bit two's
+// complement in a word's low three lanes, 0 on top. Sums of them added
+// lane by lane, each lane modulo 2^16, are the cell: the biased words'
+// lanes sum without a carry to the lane's two's complement plus 0x8000,
+// which the flip of bit 15 takes away.
+template <std::uint64_t (*Terms)(std::int32_t), std::int32_t BIAS>
+constexpr std::array<std::uint64_t, 256> lane_table() {
+    std::array<std::uint64_t, 256> t{};
+    for (int v = 0; v < 256; ++v)
+        for (int k = 0; k < 3; ++k)
+            t[v] |= static_cast<std::uint64_t>(((Terms(v) >> 16 * k & 0xFFFF) - BIAS) & 0xFFFF) << 16 * k;
+    return t;
+}
+
+inline constexpr std::array<std::uint64_t, 256> RED_LANES = lane_table<red, RED_BIAS>();
+inline constexpr std::array<std::uint64_t, 256> GREEN_LANES = lane_table<green, GREEN_BIAS>();
+inline constexpr std::array<std::uint64_t, 256> BLUE_LANES = lane_table<blue, BLUE_BIAS>();
+
 }  // namespace rgb32_terms
 
 // The cell of a colour in lanes (red in bits 32..39, green in 16..23, blue
@@ -70,17 +88,15 @@ inline std::uint64_t yc_cell_of_lanes(std::uint64_t lanes) {
 }
 
 // The same for lanes in a vector's low three 16-bit words (blue, green,
-// red), each 0..255, the cell in its low eight bytes: the terms' words add
-// as the whole words do, as no lane of their sums carries. Each lane
-// indexes its table as it is, without a mask.
+// red), each 0..255, the cell in its low eight bytes and 0 above: the
+// three channels' term lanes added lane by lane. Each lane indexes its
+// table as it is, without a mask.
 inline __m128i yc_cell_of_lane_vector(__m128i lanes) {
     using namespace rgb32_terms;
     auto term = [](const std::array<std::uint64_t, 256>& table, int lane) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[lane]));
     };
-    const __m128i sum = _mm_add_epi64(_mm_add_epi64(term(RED, _mm_extract_epi16(lanes, 2)),
-                                                    term(GREEN, _mm_extract_epi16(lanes, 1))),
-                                      term(BLUE, _mm_extract_epi16(lanes, 0)));
-    return _mm_xor_si128(sum, _mm_set_epi64x(0, static_cast<long long>(SIGN_BITS)));
+    return _mm_add_epi16(_mm_add_epi16(term(RED_LANES, _mm_extract_epi16(lanes, 2)),
+                                       term(GREEN_LANES, _mm_extract_epi16(lanes, 1))),
+                         term(BLUE_LANES, _mm_extract_epi16(lanes, 0)));
 }
-

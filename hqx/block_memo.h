@@ -131,9 +131,13 @@ inline std::size_t memo_slot(const rgba_memo_key& key) {
 
 // Where blocks seldom repeat, as in noise or film, every look-up misses
 // and costs its hash, its compare and the copy: a row of blocks uses the
-// memo only while at least one look-up in MEMO_HIT_SHARE of the row before
-// found its block, and every MEMO_RETRY_ROWS-th row tries it again.
-constexpr unsigned MEMO_HIT_SHARE = 4;
+// memo only while at least one look-up in memo_hit_share(N) of the row
+// before found its block, and every MEMO_RETRY_ROWS-th row tries it again.
+// A hit saves a writer, a miss costs a look-up: the writers of 2x and 3x
+// blocks cost a few look-ups, and their memo pays where half of them
+// hit; a 4x block's writer, of sixteen cells, costs two to three times
+// as much, and its memo pays where a quarter hit.
+constexpr unsigned memo_hit_share(int n) { return n < 4 ? 2 : 4; }
 constexpr int MEMO_RETRY_ROWS = 16;
 
 // The memo of blocks of N by N cells of type Cell, by keys of type Key,
@@ -155,7 +159,7 @@ public:
 
     // Before the blocks of row j.
     void start_row(int j) {
-        in_use_ = j % MEMO_RETRY_ROWS == 0 || (in_use_ && hits_ * MEMO_HIT_SHARE >= look_ups_);
+        in_use_ = j % MEMO_RETRY_ROWS == 0 || (in_use_ && hits_ * memo_hit_share(N) >= look_ups_);
         look_ups_ = 0;
         hits_ = 0;
     }

@@ -113,6 +113,22 @@ TEST(hqx_row_test, row_values_are_the_references_for_every_value) {
     EXPECT_EQ(entries.size(), 65536u);
 }
 
+// A blend's lanes convert to the same cell by the vector tables' 16-bit
+// adds as by the biased words, for every colour of 8-bit channels (blends
+// leave any byte in a lane), the vector's high half 0.
+TEST(hqx_row_test, vector_cells_of_lanes_are_the_words_cells_for_every_colour) {
+    for (std::uint32_t colour = 0; colour < (1u << 24); ++colour) {
+        const std::uint64_t lanes = std::uint64_t{colour >> 16} << 32 |
+                                    std::uint64_t{colour >> 8 & 0xFF} << 16 | (colour & 0xFF);
+        alignas(16) std::uint64_t cell[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(cell),
+                        yc_cell_of_lane_vector(_mm_set_epi64x(0, static_cast<long long>(lanes))));
+        if (cell[0] != yc_cell_of_lanes(lanes) || cell[1] != 0) {
+            FAIL() << std::hex << colour;
+        }
+    }
+}
+
 // RGB565 values of colours near `w`: the same value, or each channel moved
 // a little, or luma moved alone by about the Y threshold (r and b by d, g
 // by 2d, then g by one more or less), so that every plane's difference
