@@ -224,6 +224,9 @@ block_rows<N, Pixel> rows_of_block(const Job& job, row_band band, Pixel* edge_ro
 }
 
 // The replication of one source row under the groups that patch it.
+// How many pixels ahead of a group the doubled rows' lines are prefetched.
+constexpr int OUTPUT_AHEAD = 128;
+
 // Doubled rows are replicated with the groups, so that their stores are
 // spread over the work of the row instead of coming in one burst before
 // it: four pixels at a time from the row's start, ahead of the pixels that
@@ -257,11 +260,25 @@ struct group_replication {
         }
     }
 
+    // The output lines of the eight pixels from x in every row, asked for
+    // ahead of the replication's stores, which would otherwise wait for
+    // each cold line to be read in. A prefetch never faults, so that x
+    // may lie beyond the row; the addresses are worked out as integers.
+    [[gnu::always_inline]] void prefetch_rows(int x) const {
+        for (int r = 0; r < o.rows; ++r) {
+            const std::uintptr_t at =
+                reinterpret_cast<std::uintptr_t>(o.out[r]) + static_cast<std::uintptr_t>(N * x) * sizeof(PIXEL_YC);
+            _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(at + 64), _MM_HINT_T0);
+        }
+    }
+
     // At least pixels [0, x + 8) replicated for the group from x: while
     // they fill four cells each (below four_cells_end), the eight pixels
     // after its first seven.
     [[gnu::always_inline]] void ahead_of_group(int x, int four_cells_end) {
         if constexpr (by_group) {
+            prefetch_rows(x + OUTPUT_AHEAD);
             if (done == x + 7 && x + 15 <= four_cells_end) {
                 double_four_into(s.row[1], o.out, N, x + 7);
                 double_four_into(s.row[1], o.out, N, x + 11);
@@ -272,6 +289,12 @@ struct group_replication {
         }
     }
 };
+
+// How many rows below the row below a walk prefetches: the source row that
+// the walk of the row after next reads first. A cold source row is
+// otherwise fetched while the walk waits for it, as each of the walk's
+// rows brings in one new source row.
+constexpr int ROWS_AHEAD = 2;
 
 // One source row's blocks of host cells into its output rows o, eight
 // pixels at a time where a group fits. The rows and the tolerance come by
@@ -308,7 +331,16 @@ void walk_row_in_groups(const source_rows<PIXEL_YC> s, const block_rows<N, PIXEL
     const int four_cells_end = std::min(s.w, out_w / N);
     auto groups_go_on = [&] { return x + 9 <= s.w && x + 8 <= out_w / N; };
     if (groups_go_on()) start_group(x);
+    // The row two below the row below, read from memory ahead of its walk:
+    // each group asks for the cells of that row ROWS_AHEAD rows down and
+    // eight pixels on. A prefetch never faults, so that the address may
+    // lie outside the picture at its last rows; it is worked out as an
+    // integer, never as a pointer there.
+    const auto row_bytes = reinterpret_cast<std::uintptr_t>(s.row[2]) - reinterpret_cast<std::uintptr_t>(s.row[1]);
+    std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(s.row[2] + x + 8) + ROWS_AHEAD * row_bytes;
     for (; groups_go_on(); x += 8) {
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+        ahead += 8 * sizeof(PIXEL_YC);
         replication.ahead_of_group(x, four_cells_end);
         patch_group();
         for (const PIXEL_YC*& row : p.row) row += 8;

@@ -369,6 +369,42 @@ TEST_F(scale_frame_test, random_pictures_match_the_rules_as_written) {
     }
 }
 
+TEST_F(scale_frame_test, pictures_of_detailed_and_repetitive_rows_match_the_rules_as_written) {
+    // Stripes of rows of noise, where most pixels' blocks take a neighbour,
+    // and of flat rows with a speck now and then, where few do, so that a
+    // walk that treats the two kinds of rows apart switches between them
+    // both ways within a frame, within the bands of several workers too.
+    std::mt19937 rng(99);
+    auto any = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const short levels[] = {0, 100, 250, 300, 600};
+    // Rows [first, last) of noise; the others flat with specks.
+    const row_band noise[] = {{0, 6}, {50, 60}, {110, 112}};
+    auto noisy = [&noise](int y) {
+        return std::any_of(std::begin(noise), std::end(noise), [y](row_band b) { return y >= b.first && y < b.last; });
+    };
+    for (scale_mode m : {SCALE2X, SCALE3X, SCALE4X}) {
+        for (int trial = 0; trial < 6; ++trial) {
+            picture p;
+            p.w = any(30, 60);
+            p.h = 170;
+            for (int y = 0; y < p.h; ++y) {
+                for (int x = 0; x < p.w; ++x) {
+                    const bool speck = any(0, 40) == 0;
+                    p.px.push_back(noisy(y) || speck ? PIXEL_YC{levels[any(0, 4)], levels[any(0, 4)], levels[any(0, 4)]}
+                                                  : PIXEL_YC{300, 0, 0});
+                }
+            }
+            const int factor = m.factor();
+            use_tolerances({trial % 3 == 0 ? 0 : 256, 256, trial % 2 == 0 ? 100 : 300});
+            host.workers = 1 + trial % 3 * 3;
+            load(p, factor * p.w - trial, factor * p.h - trial);
+            run(m);
+            SCOPED_TRACE(::testing::Message() << "mode " << m.mode << " trial " << trial);
+            expect_result(reference_mode(m, p, factor * p.w - trial, factor * p.h - trial));
+        }
+    }
+}
+
 TEST_F(scale_frame_test, the_whole_sixteen_bit_span_is_held_to_the_tolerances) {
     // Channels at both ends of their span, so that differences reach 65535,
     // and tolerances up to it; pictures wide enough for rows worked on
