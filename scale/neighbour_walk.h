@@ -223,10 +223,10 @@ block_rows<N, Pixel> rows_of_block(const Job& job, row_band band, Pixel* edge_ro
     return o;
 }
 
-// The replication of one source row under the groups that patch it.
 // How many pixels ahead of a group the doubled rows' lines are prefetched.
 constexpr int OUTPUT_AHEAD = 128;
 
+// The replication of one source row under the groups that patch it.
 // Doubled rows are replicated with the groups, so that their stores are
 // spread over the work of the row instead of coming in one burst before
 // it: four pixels at a time from the row's start, ahead of the pixels that
