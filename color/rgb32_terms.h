@@ -1,11 +1,11 @@
 // A colour 0x00RRGGBB to PIXEL_YC, inline for the hq kernels' output cells.
 // Each of y, cb and cr is a sum of one term per channel, each term shifted
-// on its own. The terms of one channel value are held packed in the 16-bit
-// lanes of a cell word (y, cb, cr, as frame/yc_store.h holds a cell). Each
-// table's lanes are biased so that the three biases sum to 0x8000 and no
-// sum carries between lanes; flipping bit 15 of each lane then leaves the
-// sum's two's complement, the cell itself. The tables are built from the
-// formulas at compile time.
+// on its own. The terms of one channel value are packed in the 16-bit
+// lanes of a cell word (y, cb, cr, as frame/yc_store.h holds a cell), each
+// lane biased so that the three biases sum to 0x8000 and no sum carries
+// between lanes; flipping bit 15 of each lane then leaves the sum's two's
+// complement, the cell itself. The tables of the terms without their
+// biases are built from the formulas at compile time.
 #pragma once
 
 #include <array>
@@ -22,7 +22,6 @@ constexpr std::int32_t shr(std::int32_t v, int k) { return v >> k; }
 // Every term lies within +-0x2000, so each biased lane stays in 0..0xFFFF.
 constexpr std::int32_t RED_BIAS = 0x4000, GREEN_BIAS = 0x2000, BLUE_BIAS = 0x2000;
 static_assert(RED_BIAS + GREEN_BIAS + BLUE_BIAS == 0x8000);
-constexpr std::uint64_t SIGN_BITS = 0x800080008000ull;
 
 constexpr std::uint64_t pack(std::int32_t y, std::int32_t cb, std::int32_t cr, std::int32_t bias) {
     if (y < -0x2000 || y >= 0x2000 || cb < -0x2000 || cb >= 0x2000 || cr < -0x2000 || cr >= 0x2000)
@@ -47,17 +46,6 @@ constexpr std::uint64_t blue(std::int32_t b) {
                 BLUE_BIAS);
 }
 
-template <std::uint64_t (*Terms)(std::int32_t)>
-constexpr std::array<std::uint64_t, 256> table() {
-    std::array<std::uint64_t, 256> t{};
-    for (int v = 0; v < 256; ++v) t[v] = Terms(v);
-    return t;
-}
-
-inline constexpr std::array<std::uint64_t, 256> RED = table<red>();
-inline constexpr std::array<std::uint64_t, 256> GREEN = table<green>();
-inline constexpr std::array<std::uint64_t, 256> BLUE = table<blue>();
-
 // The same terms without the biases: y, cb and cr as 16-bit two's
 // complement in a word's low three lanes, 0 on top. Sums of them added
 // lane by lane, each lane modulo 2^16, are the cell: the biased words'
@@ -78,17 +66,9 @@ inline constexpr std::array<std::uint64_t, 256> BLUE_LANES = lane_table<blue, BL
 
 }  // namespace rgb32_terms
 
-// The cell of a colour in lanes (red in bits 32..39, green in 16..23, blue
-// in 0..7; other bits are not read). Its top two bytes are 0: the biased
-// lanes stay below 0x6000, 0x4000 and 0x4000.
-inline std::uint64_t yc_cell_of_lanes(std::uint64_t lanes) {
-    using namespace rgb32_terms;
-    return (RED[(lanes >> 32) & 0xFF] + GREEN[(lanes >> 16) & 0xFF] + BLUE[lanes & 0xFF]) ^
-           SIGN_BITS;
-}
-
-// The same for lanes in a vector's low three 16-bit words (blue, green,
-// red), each 0..255, the cell in its low eight bytes and 0 above: the
+// The cell of a colour in lanes in a vector's low three 16-bit words
+// (blue, green, red), each 0..255, the cell in its low eight bytes and 0
+// above: the
 // three channels' term lanes added lane by lane. Each lane indexes its
 // table as it is, without a mask.
 inline __m128i yc_cell_of_lane_vector(__m128i lanes) {

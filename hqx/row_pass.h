@@ -213,7 +213,7 @@ inline __m128i cell_lane(__m128i red, __m128i green, __m128i blue, int lane) {
 }
 
 // The cells of the colours of eight RGB565 values w[0..8), as
-// yc_cell_of_lanes gives them, into cells[0..8).
+// yc_cell_of_lane_vector gives them, into cells[0..8).
 inline void yc_cells_of_eight(const std::uint16_t* w, std::uint64_t* cells) {
     const __m128i v = load_unaligned(w);
     auto field = [](__m128i placed, int mask, const channel_fit& c) {

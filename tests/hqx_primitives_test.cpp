@@ -107,7 +107,7 @@ TEST(hqx_row_test, row_values_are_the_references_for_every_value) {
         const reference::yuv want = reference::yuv_of(i);
         ASSERT_TRUE(y[i] == want.y && u[i] == want.u && v[i] == want.v) << std::hex << i;
         const std::uint32_t entry = std::uint32_t{y[i]} << 16 | std::uint32_t{u[i]} << 8 | v[i];
-        ASSERT_EQ(cells[i], yc_cell_of_lanes(wide[i])) << std::hex << i;
+        ASSERT_EQ(cells[i], reference::yc_cell_of_lanes(wide[i])) << std::hex << i;
         entries.insert(entry);
     }
     EXPECT_EQ(entries.size(), 65536u);
@@ -123,7 +123,7 @@ TEST(hqx_row_test, vector_cells_of_lanes_are_the_words_cells_for_every_colour) {
         alignas(16) std::uint64_t cell[2];
         _mm_store_si128(reinterpret_cast<__m128i*>(cell),
                         yc_cell_of_lane_vector(_mm_set_epi64x(0, static_cast<long long>(lanes))));
-        if (cell[0] != yc_cell_of_lanes(lanes) || cell[1] != 0) {
+        if (cell[0] != reference::yc_cell_of_lanes(lanes) || cell[1] != 0) {
             FAIL() << std::hex << colour;
         }
     }

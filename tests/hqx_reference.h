@@ -144,6 +144,18 @@ inline std::uint64_t lanes_of(std::uint32_t colour) {
            (std::uint64_t{colour & 0xFF0000u} << 16);
 }
 
+// The cell of a colour in lanes (red in bits 32..39, green in 16..23, blue
+// in 0..7) as the biased terms' words sum: the three biases sum to 0x8000
+// in every lane, which the flip of each lane's bit 15 takes away.
+inline std::uint64_t yc_cell_of_lanes(std::uint64_t lanes) {
+    using namespace rgb32_terms;
+    constexpr std::uint64_t SIGN_BITS = 0x800080008000ull;
+    return (red(static_cast<std::int32_t>(lanes >> 32 & 0xFF)) +
+            green(static_cast<std::int32_t>(lanes >> 16 & 0xFF)) +
+            blue(static_cast<std::int32_t>(lanes & 0xFF))) ^
+           SIGN_BITS;
+}
+
 // A colour as the host pixel that the module stores for it.
 inline PIXEL_YC host_pixel_of(std::uint32_t colour) {
     return yc_from_bits(yc_cell_of_lanes(lanes_of(colour)));
