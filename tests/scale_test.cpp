@@ -371,9 +371,10 @@ TEST_F(scale_frame_test, random_pictures_match_the_rules_as_written) {
 
 TEST_F(scale_frame_test, pictures_of_detailed_and_repetitive_rows_match_the_rules_as_written) {
     // Stripes of rows of noise, where most pixels' blocks take a neighbour,
-    // and of flat rows with a speck now and then, where few do, so that a
-    // walk that treats the two kinds of rows apart switches between them
-    // both ways within a frame, within the bands of several workers too.
+    // between flat rows with a speck now and then, where few do: the walk
+    // meets both kinds of rows, and the changes between them, within a
+    // frame and within the pieces of several workers, under capacities
+    // that cut the last blocks.
     std::mt19937 rng(99);
     auto any = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const short levels[] = {0, 100, 250, 300, 600};
