@@ -47,6 +47,18 @@ inline void store_cell(PIXEL_YC* at, std::uint64_t bits) {
     std::memcpy(at, &bits, sizeof(PIXEL_YC));
 }
 
+// Eight cells given as planes of their y, cb and cr values as cell words
+// in four vectors, cells 2j and 2j + 1 in words[j]'s halves.
+inline void words_of_planes(__m128i y, __m128i cb, __m128i cr, __m128i words[4]) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi16(y, cb), high = _mm_unpackhi_epi16(y, cb);
+    const __m128i cr_low = _mm_unpacklo_epi16(cr, zero), cr_high = _mm_unpackhi_epi16(cr, zero);
+    words[0] = _mm_unpacklo_epi32(low, cr_low);
+    words[1] = _mm_unpackhi_epi32(low, cr_low);
+    words[2] = _mm_unpacklo_epi32(high, cr_high);
+    words[3] = _mm_unpackhi_epi32(high, cr_high);
+}
+
 // Cells packed in vectors, as a run of them lies in memory: cell k at bytes
 // 6k..6k+5, vector j holding bytes 16j..16j+15. A 32-bit build packs and
 // stores them in vector registers without 64-bit shifts in register pairs.
@@ -151,26 +163,47 @@ inline void fill_square(PIXEL_YC* at, std::ptrdiff_t stride, std::uint64_t bits)
     store_in_rows<N, N>(bytes, row_bytes, p);
 }
 
-// Each cell of cells[0..count) (top two bytes 0) as an N by N block of it,
-// the blocks side by side in N rows `stride` cells apart from `at` on.
-// The rows' cells are packed eight at a time, over as many blocks as make
-// whole groups of eight (lcm(8, N) / N of them), each group stored in
-// every row from the same registers; the last blocks one at a time.
+// Blocks replicated from the same registers: as many as make whole groups
+// of eight cells in a row (lcm(8, N) / N of them).
 template <int N>
-void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* cells, int count) {
+constexpr int REPLICATION_GROUP = N == 3 ? 8 : 8 / N;
+
+// Each cell of cells[0..groups * REPLICATION_GROUP<N>) (top two bytes 0)
+// as an N by N block of it, the blocks side by side in N rows `row_bytes`
+// apart from `bytes` on. The rows' cells are packed eight at a time, each
+// group stored in every row from the same registers.
+template <int N>
+void replicate_groups(unsigned char* bytes, std::ptrdiff_t row_bytes, const std::uint64_t* cells,
+                      int groups) {
     static_assert(N >= 2 && N <= 4, "blocks of 2 to 4 cells a side");
-    auto* bytes = reinterpret_cast<unsigned char*>(at);
-    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
-    constexpr int BLOCKS_PER_GROUP = N == 3 ? 8 : 8 / N;
-    constexpr int ROW_CELLS = BLOCKS_PER_GROUP * N;
-    int k = 0;
-    for (; k + BLOCKS_PER_GROUP <= count; k += BLOCKS_PER_GROUP) {
-        unsigned char* first = bytes + sizeof(PIXEL_YC) * N * k;
+    constexpr int ROW_CELLS = REPLICATION_GROUP<N> * N;
+    for (int group = 0; group < groups; ++group) {
+        const std::uint64_t* first_cell = cells + group * REPLICATION_GROUP<N>;
+        unsigned char* first = bytes + sizeof(PIXEL_YC) * ROW_CELLS * group;
         for (int g = 0; g < ROW_CELLS; g += 8) {
-            const packed_cells p = pack_eight(
-                [cells, k, g](int c) { return load_low_half(cells + k + (g + c) / N); });
+            const packed_cells p =
+                pack_eight([first_cell, g](int c) { return load_low_half(first_cell + (g + c) / N); });
             store_in_rows<N, 8>(first + sizeof(PIXEL_YC) * g, row_bytes, p);
         }
     }
-    for (; k < count; ++k) fill_square<N>(at + N * k, stride, cells[k]);
+}
+
+// Each cell of cells[0..count) (top two bytes 0) as an N by N block of it,
+// the blocks side by side in N rows `stride` cells apart from `at` on:
+// whole groups from the same registers, the last blocks one at a time.
+template <int N>
+void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* cells, int count) {
+    const std::ptrdiff_t row_bytes = stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC));
+    const int groups = count / REPLICATION_GROUP<N>;
+    replicate_groups<N>(reinterpret_cast<unsigned char*>(at), row_bytes, cells, groups);
+    for (int k = groups * REPLICATION_GROUP<N>; k < count; ++k) fill_square<N>(at + N * k, stride, cells[k]);
+}
+
+// Eight such blocks, whole groups for every N.
+template <int N>
+void replicate_eight_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* cells) {
+    static_assert(8 % REPLICATION_GROUP<N> == 0);
+    replicate_groups<N>(reinterpret_cast<unsigned char*>(at),
+                        stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC)), cells,
+                        8 / REPLICATION_GROUP<N>);
 }

@@ -57,7 +57,8 @@ inline int hq_columns(const frame_geometry& g, int n) {
 }
 
 // The rows of the band of a kernel's frame: the block rows that hold them
-// are walked into a Sink of the job's destination, with the worker's memory
+// are walked into a Sink of the job's destination by its row walk
+// (Sink::row_walk<Kernel>(rows, columns, sink)), with the worker's memory
 // carved by carve(memory, columns) for hq_columns(g, N). load(src_row, w,
 // count) stores the first `count` source values of a picture row.
 template <typename Kernel, typename Sink, typename Job, typename Memory, typename Carve,
@@ -71,12 +72,12 @@ void magnify_band_with(const Job& job, row_band band, const Memory& memory, Carv
     if (columns <= 0 || band.first >= band.last) return;
     Sink sink{{job.dst, g.max_w, out.w, out.h, band, memory.edge_rows}};
     const auto* const src = job.src;
-    walk_picture<Kernel>(carve(memory.walk, columns), g.w, g.h, columns,
-                         {band.first / N, blocks_for(band.last, N)},
-                         [&](int y, typename Sink::value_type* w, int count) {
-                             load(pixel_at(src, g.max_w, 0, y), w, count);
-                         },
-                         sink);
+    const auto rows = carve(memory.walk, columns);
+    walk_picture(rows, g.w, g.h, columns, {band.first / N, blocks_for(band.last, N)},
+                 [&](int y, typename Sink::value_type* w, int count) {
+                     load(pixel_at(src, g.max_w, 0, y), w, count);
+                 },
+                 sink, Sink::template row_walk<Kernel>(rows, columns, sink));
 }
 
 // The hq walk's working memory for a frame, the memo included, from the

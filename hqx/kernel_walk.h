@@ -135,21 +135,6 @@ struct window {
 template <typename Sink>
 using window_for = window<typename Sink::value_type>;
 
-constexpr lane_weights weights_of(primitive op) {
-    switch (op) {
-        case primitive::interp1: return INTERP1_WEIGHTS;
-        case primitive::interp2: return INTERP2_WEIGHTS;
-        case primitive::interp3: return INTERP3_WEIGHTS;
-        case primitive::interp4: return INTERP4_WEIGHTS;
-        case primitive::interp5: return INTERP5_WEIGHTS;
-        case primitive::interp6: return INTERP6_WEIGHTS;
-        case primitive::interp7: return INTERP7_WEIGHTS;
-        case primitive::interp8: return INTERP8_WEIGHTS;
-        case primitive::interp9: return INTERP9_WEIGHTS;
-        default: return INTERP10_WEIGHTS;
-    }
-}
-
 // A colour's lanes or a cell come from their words in a source row into a
 // vector's low eight bytes (load_low_half): the cells of a block are worked
 // out in vectors, as a 32-bit build would hold their words in pairs of its
@@ -494,17 +479,13 @@ auto window_of(const Row& above, const Row& row, const Row& below) {
 // height, columns <= width): beyond the top and bottom edges the edge row
 // stands in. The sink works its rows out (Sink::work_out_row) and compares
 // them (Sink::compare_rows). load(y, w, count) stores the first `count`
-// source values of picture row y at w[0..count); sink.start_row(j) comes before the blocks
-// of row j and sink.end_row(j) after them; sink.flat_run(x, count, cell) stores `count`
-// blocks of one cell from column x; sink.fill_block(x, cell) stores the
-// whole block x of one cell; sink.replicate_cells(x, count, cells)
-// stores whole blocks x .. x + count - 1, each of one cell of
-// cells[0..count); other blocks go straight to
-// sink.block_at(x) for x < sink.whole_columns (set by start_row), else
-// through sink.store_cut(x, cells).
-template <typename Kernel, typename Sink, typename Rows, typename Load>
+// source values of picture row y at w[0..count); sink.start_row(j) comes
+// before the blocks of row j and sink.end_row(j) after them, and
+// walk_row(j, above, row, below, flags_above, flags_here) writes them from
+// the worked-out rows around it and their flags.
+template <typename Sink, typename Rows, typename Load, typename WalkRow>
 void walk_picture(const Rows& s, int width, int height, int columns, row_band block_rows,
-                  Load load, Sink& sink) {
+                  Load load, Sink& sink, WalkRow&& walk_row) {
     if (columns <= 0 || block_rows.first >= block_rows.last) return;
     auto work_out = [&](int slot, int y) {
         const int row = std::min(std::max(y, 0), height - 1);
@@ -513,7 +494,6 @@ void walk_picture(const Rows& s, int width, int height, int columns, row_band bl
     };
     // Picture row y lives in slot (y + 3) % 3, row -1 in slot 2.
     auto slot_of = [](int y) { return (y + 3) % 3; };
-    memo_of<Kernel, Sink> memo(s.memo);
     const int first = block_rows.first;
     work_out(slot_of(first - 1), first - 1);
     work_out(slot_of(first), first);
@@ -525,12 +505,21 @@ void walk_picture(const Rows& s, int width, int height, int columns, row_band bl
         work_out(slot_of(j + 1), j + 1);
         Sink::compare_rows(s.rows[slot_of(j)], s.rows[slot_of(j + 1)], here, columns);
         sink.start_row(j);
-        memo.start_row(j);
-        walk_blocks<Kernel>(window_of(s.rows[slot_of(j - 1)], s.rows[slot_of(j)],
-                                      s.rows[slot_of(j + 1)]),
-                            above, here, columns, memo, sink);
+        walk_row(j, s.rows[slot_of(j - 1)], s.rows[slot_of(j)], s.rows[slot_of(j + 1)], above, here);
         sink.end_row(j);
     }
+}
+
+// The row walk of the rule table's block writers, with the memo of blocks
+// written before, from the memory of the walk's rows `s`.
+template <typename Kernel, typename Sink, typename Rows>
+auto block_writers_walk(const Rows& s, int columns, Sink& sink) {
+    return [memo = memo_of<Kernel, Sink>(s.memo), columns, &sink](
+               int j, const auto& above, const auto& row, const auto& below,
+               const std::uint8_t* flags_above, const std::uint8_t* flags_here) mutable {
+        memo.start_row(j);
+        walk_blocks<Kernel>(window_of(above, row, below), flags_above, flags_here, columns, memo, sink);
+    };
 }
 
 }  // namespace hqx

@@ -55,6 +55,10 @@ struct rgba_blocks : image_blocks<N, pixel_rgba> {
         compare_rgba_rows(row, below, flags, columns);
     }
     static __m128i cell_of_lanes(__m128i lanes) { return rgba_of_lanes(lanes); }
+    template <typename Kernel>
+    static auto row_walk(const rgba_walk_rows& s, int columns, rgba_blocks& sink) {
+        return block_writers_walk<Kernel>(s, columns, sink);
+    }
     template <int COUNT>
     static void store_row(pixel_rgba* at, const __m128i* cells) {
         static_assert(COUNT <= 4, "a block's row is at most four cells");

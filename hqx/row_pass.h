@@ -15,7 +15,7 @@
 #include "frame/image_size.h"
 #include "frame/pixel_yc.h"
 #include "frame/sse2.h"
-#include "hqx/block_memo.h"
+#include "frame/yc_store.h"
 #include "hqx/primitives.h"
 
 namespace hqx {
@@ -32,9 +32,11 @@ constexpr int ROW_STEP = 16;
 // from -ROW_PAD to columns + ROW_PAD - 1. The Y, U and V bytes lie in planes,
 // so that one step compares 16 pixels with 16 neighbours.
 struct source_row {
-    std::uint64_t* wide;  // colour, blue, green and red in the low bytes of 16-bit lanes
-    std::uint64_t* cell;  // the colour as the sink's output cell
-    std::uint16_t* w;     // RGB565 value
+    std::uint64_t* cell;   // the colour as an output cell
+    std::uint16_t* red;    // the colour's channels, each 0..255
+    std::uint16_t* green;
+    std::uint16_t* blue;
+    std::uint16_t* w;      // RGB565 value
     std::uint8_t* y;      // luma
     std::uint8_t* u;      // colour differences
     std::uint8_t* v;
@@ -50,16 +52,15 @@ constexpr unsigned DIFF_BELOW_LEFT = 0x20;
 constexpr unsigned DIFF_BELOW = 0x40;
 constexpr unsigned DIFF_BELOW_RIGHT = 0x80;
 
-// Three source rows, two rows of flags and the memo of written blocks: the
-// walk's whole working memory, carved from one block.
+// Three source rows and two rows of flags: the walk's whole working
+// memory, carved from one block.
 struct walk_rows {
     source_row rows[3];
     std::uint8_t* flags[2];
-    void* memo;  // MEMO_BYTES
 };
 
 constexpr std::size_t BYTES_PER_COLUMN =
-    3 * (2 * sizeof(std::uint64_t) + sizeof(std::uint16_t) + 3 * sizeof(std::uint8_t)) +
+    3 * (sizeof(std::uint64_t) + 4 * sizeof(std::uint16_t) + 3 * sizeof(std::uint8_t)) +
     2 * sizeof(std::uint8_t);
 
 // The values of a row for `columns` walked columns: the columns and their
@@ -74,157 +75,91 @@ inline std::int64_t row_length(int columns) {
 }
 
 // The size of a walk's working memory for rows of `columns` blocks of
-// `bytes_per_column` each, the memo included; false when it cannot be
-// represented.
-inline bool rows_bytes(int columns, std::size_t bytes_per_column, std::size_t* bytes) {
+// `bytes_per_column` each and `more` bytes after them; false when it
+// cannot be represented.
+inline bool rows_bytes(int columns, std::size_t bytes_per_column, std::size_t more,
+                       std::size_t* bytes) {
     if (columns < 0 || row_length(columns) > std::numeric_limits<int>::max()) return false;
     std::size_t rows = 0;
     if (!image_bytes(row_length(columns), 1, bytes_per_column, &rows) ||
-        rows > std::numeric_limits<std::size_t>::max() - MEMO_BYTES)
+        rows > std::numeric_limits<std::size_t>::max() - more)
         return false;
-    *bytes = rows + MEMO_BYTES;
+    *bytes = rows + more;
     return true;
 }
 
 inline bool walk_rows_bytes(int columns, std::size_t* bytes) {
-    return rows_bytes(columns, BYTES_PER_COLUMN, bytes);
+    return rows_bytes(columns, BYTES_PER_COLUMN, 0, bytes);
 }
 
-// Rows of a walk (Rows: three rows, two rows of flags and the memo) carved
-// from `memory`, aligned for 64-bit values: each row's wide and cell
-// words, then its values, then its byte planes (planes_of(row) gives the
-// plane pointers to set), then the flags and the memo.
-template <typename Rows, typename Planes>
-Rows carve_rows(void* memory, int columns, Planes planes_of) {
-    const auto length = static_cast<std::size_t>(row_length(columns));
-    auto* words = static_cast<std::uint64_t*>(memory);
+// Hands out the arrays of rows `length` values long from one block, one
+// after the other. Every length is a multiple of 16 values, so that each
+// array stays aligned as the block is.
+struct row_carver {
+    unsigned char* at;
+    std::size_t length;
+
+    template <typename T>
+    T* next() {
+        T* array = reinterpret_cast<T*>(at);
+        at += length * sizeof(T);
+        return array;
+    }
+};
+
+// Rows of a walk (Rows: three rows and two rows of flags) carved from
+// `memory`: carve_row(row, carver) takes each row's arrays, then come the
+// flags. Returns the rows and the first byte after them.
+template <typename Rows, typename CarveRow>
+Rows carve_rows(void* memory, int columns, CarveRow carve_row, void** after = nullptr) {
+    row_carver carver{static_cast<unsigned char*>(memory), static_cast<std::size_t>(row_length(columns))};
     Rows s;
-    for (auto& row : s.rows) {
-        row.wide = words;
-        row.cell = words + length;
-        words += 2 * length;
-    }
-    auto* values = reinterpret_cast<std::remove_pointer_t<decltype(s.rows[0].w)>*>(words);
-    for (auto& row : s.rows) {
-        row.w = values;
-        values += length;
-    }
-    auto* bytes = reinterpret_cast<std::uint8_t*>(values);
-    for (auto& row : s.rows)
-        for (std::uint8_t** plane : planes_of(row)) {
-            *plane = bytes;
-            bytes += length;
-        }
-    s.flags[0] = bytes;
-    s.flags[1] = bytes + length;
-    // Every length so far is a multiple of 16 bytes, so that the memo stays
-    // aligned.
-    s.memo = bytes + 2 * length;
+    for (auto& row : s.rows) carve_row(row, carver);
+    s.flags[0] = carver.next<std::uint8_t>();
+    s.flags[1] = carver.next<std::uint8_t>();
+    if (after != nullptr) *after = carver.at;
     return s;
 }
 
 // `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit values.
 inline walk_rows carve_walk_rows(void* memory, int columns) {
-    return carve_rows<walk_rows>(memory, columns, [](source_row& row) {
-        return std::array<std::uint8_t**, 3>{&row.y, &row.u, &row.v};
+    return carve_rows<walk_rows>(memory, columns, [](source_row& row, row_carver& c) {
+        row.cell = c.next<std::uint64_t>();
+        row.red = c.next<std::uint16_t>();
+        row.green = c.next<std::uint16_t>();
+        row.blue = c.next<std::uint16_t>();
+        row.w = c.next<std::uint16_t>();
+        row.y = c.next<std::uint8_t>();
+        row.u = c.next<std::uint8_t>();
+        row.v = c.next<std::uint8_t>();
     });
 }
 
-// Three vectors of eight 16-bit lanes as eight 64-bit words at out[0..8):
-// word k holds lane k of a, b and c in its low three 16-bit lanes, 0 on top.
-inline void store_as_words(__m128i a, __m128i b, __m128i c, std::uint64_t* out) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ab_low = _mm_unpacklo_epi16(a, b), ab_high = _mm_unpackhi_epi16(a, b);
-    const __m128i c_low = _mm_unpacklo_epi16(c, zero), c_high = _mm_unpackhi_epi16(c, zero);
-    auto* words = reinterpret_cast<__m128i*>(out);
-    _mm_storeu_si128(words, _mm_unpacklo_epi32(ab_low, c_low));
-    _mm_storeu_si128(words + 1, _mm_unpackhi_epi32(ab_low, c_low));
-    _mm_storeu_si128(words + 2, _mm_unpacklo_epi32(ab_high, c_high));
-    _mm_storeu_si128(words + 3, _mm_unpackhi_epi32(ab_high, c_high));
-}
-
-// The colours of eight RGB565 values w[0..8) in lanes (blue in bits 0..7,
-// green in 16..23, red in 32..39) into wide[0..8): each channel's bits
-// moved to the top of its byte, then the lanes of each pixel gathered as
-// blue, green, red, 0.
-inline void colours_of_eight(const std::uint16_t* w, std::uint64_t* wide) {
-    const __m128i v = load_unaligned(w);
-    const __m128i blue = _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8));
-    const __m128i green = _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi16(0xFC));
-    const __m128i red = _mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0xF8));
-    store_as_words(blue, green, red, wide);
-}
-
-// One term of a PIXEL_YC cell's lane as pmulhuw forms it from a channel's
-// field v: constant + sign * (((v << 8 | offset) * multiplier) >> 16), the
-// offset shared by the three terms of one channel.
-struct term_fit {
-    std::uint16_t multiplier;
-    int sign;
-    std::int32_t constant;
+// The channels of eight RGB565 values w[0..8), each moved to the top of
+// its byte, as planes of 16-bit lanes.
+struct channel_planes {
+    __m128i red, green, blue;
 };
 
-struct channel_fit {
-    int bits, widen;  // the field's width and its shift to the channel's 8 bits
-    std::uint64_t (*terms)(std::int32_t);
-    std::int32_t bias;
-    std::uint32_t offset;
-    term_fit lanes[3];  // y, cb, cr
-};
-
-// For each field value, these multipliers and offsets give every term of
-// rgb32_terms exactly in one pmulhuw; the check below proves it for every
-// value.
-constexpr channel_fit RED_FIT = {5, 3, rgb32_terms::red, rgb32_terms::RED_BIAS, 137,
-                                 {{9836, 1, -1}, {5550, -1, 0}, {16447, 1, -2}}};
-constexpr channel_fit GREEN_FIT = {6, 2, rgb32_terms::green, rgb32_terms::GREEN_BIAS, 146,
-                                   {{9655, 1, -2}, {5449, -1, 1}, {6887, -1, 1}}};
-constexpr channel_fit BLUE_FIT = {5, 3, rgb32_terms::blue, rgb32_terms::BLUE_BIAS, 137,
-                                  {{3750, 1, 0}, {16447, 1, -2}, {2674, -1, 0}}};
-
-constexpr std::int32_t fitted_term(const term_fit& t, std::uint32_t x) {
-    return t.constant + t.sign * static_cast<std::int32_t>((x * t.multiplier) >> 16);
-}
-
-constexpr bool fits_every_value(const channel_fit& c) {
-    for (std::int32_t v = 0; v < (1 << c.bits); ++v)
-        for (int lane = 0; lane < 3; ++lane) {
-            const auto biased = static_cast<std::int32_t>((c.terms(v << c.widen) >> 16 * lane) & 0xFFFF);
-            const std::uint32_t x = static_cast<std::uint32_t>(v) << 8 | c.offset;
-            if (c.offset > 0xFF || biased - c.bias != fitted_term(c.lanes[lane], x)) return false;
-        }
-    return true;
-}
-static_assert(fits_every_value(RED_FIT) && fits_every_value(GREEN_FIT) &&
-              fits_every_value(BLUE_FIT));
-
-// One lane of eight cells: the sum of the three channels' terms, modulo
-// 2^16 the lane's two's complement.
-inline __m128i cell_lane(__m128i red, __m128i green, __m128i blue, int lane) {
-    auto term = [lane](__m128i sum, __m128i x, const channel_fit& c) {
-        const term_fit& t = c.lanes[lane];
-        const __m128i product = _mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(t.multiplier)));
-        return t.sign > 0 ? _mm_add_epi16(sum, product) : _mm_sub_epi16(sum, product);
-    };
-    const std::int32_t constant =
-        RED_FIT.lanes[lane].constant + GREEN_FIT.lanes[lane].constant + BLUE_FIT.lanes[lane].constant;
-    const __m128i sum = _mm_set1_epi16(static_cast<short>(constant));
-    return term(term(term(sum, red, RED_FIT), green, GREEN_FIT), blue, BLUE_FIT);
-}
-
-// The cells of the colours of eight RGB565 values w[0..8), as
-// yc_cell_of_lane_vector gives them, into cells[0..8).
-inline void yc_cells_of_eight(const std::uint16_t* w, std::uint64_t* cells) {
+inline channel_planes channels_of_eight(const std::uint16_t* w) {
     const __m128i v = load_unaligned(w);
-    auto field = [](__m128i placed, int mask, const channel_fit& c) {
-        return _mm_or_si128(_mm_and_si128(placed, _mm_set1_epi16(static_cast<short>(mask))),
-                            _mm_set1_epi16(static_cast<short>(c.offset)));
-    };
-    const __m128i red = field(_mm_srli_epi16(v, 3), 0x1F00, RED_FIT);
-    const __m128i green = field(_mm_slli_epi16(v, 3), 0x3F00, GREEN_FIT);
-    const __m128i blue = field(_mm_slli_epi16(v, 8), 0x1F00, BLUE_FIT);
-    store_as_words(cell_lane(red, green, blue, 0), cell_lane(red, green, blue, 1),
-                   cell_lane(red, green, blue, 2), cells);
+    return {_mm_and_si128(_mm_srli_epi16(v, 8), _mm_set1_epi16(0xF8)),
+            _mm_and_si128(_mm_srli_epi16(v, 3), _mm_set1_epi16(0xFC)),
+            _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8))};
+}
+
+// The colours of eight RGB565 values w[0..8) as channel planes into
+// red, green and blue [0..8), and their output cells into cells[0..8).
+inline void colours_of_eight(const std::uint16_t* w, std::uint16_t* red, std::uint16_t* green,
+                             std::uint16_t* blue, std::uint64_t* cells) {
+    const channel_planes c = channels_of_eight(w);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(red), c.red);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(green), c.green);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(blue), c.blue);
+    const yc_planes yc = yc_planes_of(c.red, c.green, c.blue);
+    __m128i words[4];
+    words_of_planes(yc.y, yc.cb, yc.cr, words);
+    for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 2 * j), words[j]);
 }
 
 // Y, U and V of sixteen RGB565 values w[0..16) as planes. With r, g, b the
@@ -255,23 +190,25 @@ inline void yuv_of_sixteen(const std::uint16_t* w, std::uint8_t* y, std::uint8_t
 // Works out a source row from its RGB565 values. load(w, count) stores the
 // picture's first `count` values of the row at w[0..count); beyond the
 // picture, which is `width` wide, the edge pixel stands in, up to the row's
-// whole length, so that every value the passes read is worked out. Both
-// passes take the rows' pointers into copies of their own: the vector
+// whole length, so that every value the passes read is worked out: the
+// last group of blocks reads up to eight columns beyond the walked ones.
+// Both passes take the rows' pointers into copies of their own: the vector
 // stores could alias the caller's, which would then be read again at every
 // step.
-template <typename Sink, typename Load>
+template <typename Load>
 void work_out_row(const source_row& values, int columns, int width, Load load) {
     const source_row row = values;
     const int length = static_cast<int>(row_length(columns));
-    const int used = columns + 2 * ROW_PAD;
     const int real = std::min(columns + ROW_PAD, width);
     load(row.w + ROW_PAD, real);
     std::fill(row.w, row.w + ROW_PAD, row.w[ROW_PAD]);
     std::fill(row.w + ROW_PAD + real, row.w + length, row.w[ROW_PAD + real - 1]);
-    for (int at = 0; at < length; at += ROW_STEP)
+    for (int at = 0; at < length; at += ROW_STEP) {
         yuv_of_sixteen(row.w + at, row.y + at, row.u + at, row.v + at);
-    for (int at = 0; at < used; at += 8) colours_of_eight(row.w + at, row.wide + at);
-    Sink::cells_of_rgb565(row.w, row.cell, used);
+        for (int half = at; half < at + ROW_STEP; half += 8)
+            colours_of_eight(row.w + half, row.red + half, row.green + half, row.blue + half,
+                             row.cell + half);
+    }
 }
 
 // One plane of sixteen pixels and of their neighbours in one direction.

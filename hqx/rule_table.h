@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "hqx/primitives.h"
+
 namespace hqx {
 
 // The interpolation primitives, by their published numbers; copy is a plain
@@ -20,6 +22,22 @@ enum class primitive : std::uint8_t {
     copy = 0, interp1, interp2, interp3, interp4, interp5,
     interp6, interp7, interp8, interp9, interp10,
 };
+
+// The weights and shift of a primitive other than copy.
+constexpr lane_weights weights_of(primitive op) {
+    switch (op) {
+        case primitive::interp1: return INTERP1_WEIGHTS;
+        case primitive::interp2: return INTERP2_WEIGHTS;
+        case primitive::interp3: return INTERP3_WEIGHTS;
+        case primitive::interp4: return INTERP4_WEIGHTS;
+        case primitive::interp5: return INTERP5_WEIGHTS;
+        case primitive::interp6: return INTERP6_WEIGHTS;
+        case primitive::interp7: return INTERP7_WEIGHTS;
+        case primitive::interp8: return INTERP8_WEIGHTS;
+        case primitive::interp9: return INTERP9_WEIGHTS;
+        default: return INTERP10_WEIGHTS;
+    }
+}
 
 // A cell value: a primitive over neighbourhood colours c1..c9 (operands
 // are the neighbour numbers 1..9; 0 marks an unused operand).

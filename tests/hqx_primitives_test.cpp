@@ -91,40 +91,50 @@ TEST(hqx_reference_test, every_rgb565_value_reaches_the_kernels_as_itself) {
 // values apart (the flags pass reads equal values off them), and the
 // PIXEL_YC cells, eight at a time, equal the cells of the colours in lanes.
 TEST(hqx_row_test, row_values_are_the_references_for_every_value) {
-    std::vector<std::uint16_t> w(65536);
+    std::vector<std::uint16_t> w(65536), red(65536), green(65536), blue(65536);
     for (std::uint32_t i = 0; i < 65536; ++i) w[i] = static_cast<std::uint16_t>(i);
-    std::vector<std::uint64_t> wide(65536), cells(65536);
+    std::vector<std::uint64_t> cells(65536);
     std::vector<std::uint8_t> y(65536), u(65536), v(65536);
-    for (std::size_t at = 0; at < w.size(); at += 8) {
-        hqx::colours_of_eight(&w[at], &wide[at]);
-        hqx::yc_cells_of_eight(&w[at], &cells[at]);
-    }
+    for (std::size_t at = 0; at < w.size(); at += 8)
+        hqx::colours_of_eight(&w[at], &red[at], &green[at], &blue[at], &cells[at]);
     for (std::size_t at = 0; at < w.size(); at += 16)
         hqx::yuv_of_sixteen(&w[at], &y[at], &u[at], &v[at]);
     std::set<std::uint32_t> entries;
     for (std::uint32_t i = 0; i < 65536; ++i) {
-        ASSERT_EQ(wide[i], reference::lanes_of(reference::colour_of(i))) << std::hex << i;
+        const std::uint32_t colour = reference::colour_of(i);
+        ASSERT_EQ(std::uint32_t{red[i]} << 16 | std::uint32_t{green[i]} << 8 | blue[i], colour)
+            << std::hex << i;
         const reference::yuv want = reference::yuv_of(i);
         ASSERT_TRUE(y[i] == want.y && u[i] == want.u && v[i] == want.v) << std::hex << i;
         const std::uint32_t entry = std::uint32_t{y[i]} << 16 | std::uint32_t{u[i]} << 8 | v[i];
-        ASSERT_EQ(cells[i], reference::yc_cell_of_lanes(wide[i])) << std::hex << i;
+        ASSERT_EQ(cells[i], reference::yc_cell_of_lanes(reference::lanes_of(colour))) << std::hex << i;
         entries.insert(entry);
     }
     EXPECT_EQ(entries.size(), 65536u);
 }
 
-// A blend's lanes convert to the same cell by the vector tables' 16-bit
-// adds as by the biased words, for every colour of 8-bit channels (blends
-// leave any byte in a lane), the vector's high half 0.
-TEST(hqx_row_test, vector_cells_of_lanes_are_the_words_cells_for_every_colour) {
-    for (std::uint32_t colour = 0; colour < (1u << 24); ++colour) {
-        const std::uint64_t lanes = std::uint64_t{colour >> 16} << 32 |
-                                    std::uint64_t{colour >> 8 & 0xFF} << 16 | (colour & 0xFF);
-        alignas(16) std::uint64_t cell[2];
-        _mm_store_si128(reinterpret_cast<__m128i*>(cell),
-                        yc_cell_of_lane_vector(_mm_set_epi64x(0, static_cast<long long>(lanes))));
-        if (cell[0] != reference::yc_cell_of_lanes(lanes) || cell[1] != 0) {
-            FAIL() << std::hex << colour;
+// Blends leave any byte in a channel: the vector conversion of eight
+// colours at once gives the cell of the biased words' sum for every colour
+// of 8-bit channels, in every lane.
+TEST(hqx_row_test, vector_cells_are_the_words_cells_for_every_colour) {
+    for (std::uint32_t first = 0; first < (1u << 24); first += 8) {
+        alignas(16) std::uint16_t r[8], g[8], b[8], y[8], cb[8], cr[8];
+        for (std::uint32_t i = 0; i < 8; ++i) {
+            // Lanes run through the colours in different orders.
+            const std::uint32_t colour = (first + i * 0x2A5B3u) & 0xFFFFFFu;
+            r[i] = static_cast<std::uint16_t>(colour >> 16);
+            g[i] = static_cast<std::uint16_t>(colour >> 8 & 0xFF);
+            b[i] = static_cast<std::uint16_t>(colour & 0xFF);
+        }
+        auto load = [](const std::uint16_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); };
+        const yc_planes p = yc_planes_of(load(r), load(g), load(b));
+        _mm_store_si128(reinterpret_cast<__m128i*>(y), p.y);
+        _mm_store_si128(reinterpret_cast<__m128i*>(cb), p.cb);
+        _mm_store_si128(reinterpret_cast<__m128i*>(cr), p.cr);
+        for (int i = 0; i < 8; ++i) {
+            const std::uint64_t lanes = std::uint64_t{r[i]} << 32 | std::uint64_t{g[i]} << 16 | b[i];
+            const std::uint64_t cell = std::uint64_t{y[i]} | std::uint64_t{cb[i]} << 16 | std::uint64_t{cr[i]} << 32;
+            if (cell != reference::yc_cell_of_lanes(lanes)) FAIL() << std::hex << lanes << " lane " << i;
         }
     }
 }
@@ -192,7 +202,7 @@ TEST(hqx_row_test, the_flags_pass_gives_every_pixels_diffs_and_equalities) {
             std::vector<std::uint64_t> memory(bytes / sizeof(std::uint64_t));
             const hqx::walk_rows s = hqx::carve_walk_rows(memory.data(), columns);
             auto work_out = [&](const hqx::source_row& row, const std::vector<std::uint16_t>& values) {
-                hqx::work_out_row<hqx::yc_blocks<2>>(row, columns, width, [&](std::uint16_t* w, int count) {
+                hqx::work_out_row(row, columns, width, [&](std::uint16_t* w, int count) {
                     std::copy_n(values.begin(), count, w);
                 });
             };
