@@ -1,6 +1,7 @@
 // Colours of 8-bit channels to PIXEL_YC, inline for the hq kernels' output
-// cells. Each of y, cb and cr is a sum of one term per channel, each term
-// shifted on its own (the formulas below). The terms are packed in the
+// cells, one at a time from tables or eight at a time in vectors. Each of
+// y, cb and cr is a sum of one term per channel, each term shifted on its
+// own (the formulas below). The terms are packed in the
 // 16-bit lanes of a word (y, cb, cr, as frame/yc_store.h holds a cell),
 // each lane biased so that the three biases sum to 0x8000 and no sum
 // carries between lanes; flipping bit 15 of each lane then leaves the
@@ -90,6 +91,24 @@ static_assert(fits_every_value(RED_FIT) && fits_every_value(GREEN_FIT) &&
               fits_every_value(BLUE_FIT));
 static_assert((255 << PLACE_SHIFT) + 137 <= 0xFFFF, "x stays in an unsigned lane");
 
+// The same terms without the biases: y, cb and cr as 16-bit two's
+// complement in a word's low three lanes, 0 on top. Sums of them added
+// lane by lane, each lane modulo 2^16, are the cell: the biased words'
+// lanes sum without a carry to the lane's two's complement plus 0x8000,
+// which the flip of bit 15 takes away.
+template <std::uint64_t (*Terms)(std::int32_t), std::int32_t BIAS>
+constexpr std::array<std::uint64_t, 256> lane_table() {
+    std::array<std::uint64_t, 256> t{};
+    for (int v = 0; v < 256; ++v)
+        for (int k = 0; k < 3; ++k)
+            t[v] |= static_cast<std::uint64_t>(((Terms(v) >> 16 * k & 0xFFFF) - BIAS) & 0xFFFF) << 16 * k;
+    return t;
+}
+
+inline constexpr std::array<std::uint64_t, 256> RED_LANES = lane_table<red, RED_BIAS>();
+inline constexpr std::array<std::uint64_t, 256> GREEN_LANES = lane_table<green, GREEN_BIAS>();
+inline constexpr std::array<std::uint64_t, 256> BLUE_LANES = lane_table<blue, BLUE_BIAS>();
+
 }  // namespace rgb32_terms
 
 // The cells of eight colours in three planes of PIXEL_YC values.
@@ -118,4 +137,18 @@ inline yc_planes yc_planes_of(__m128i red, __m128i green, __m128i blue) {
                     b, BLUE_FIT);
     };
     return {lane(0), lane(1), lane(2)};
+}
+
+// The cell of a colour in lanes in a vector's low three 16-bit words
+// (blue, green, red), each 0..255, the cell in its low eight bytes and 0
+// above: the three channels' term lanes added lane by lane. Each lane indexes its
+// table as it is, without a mask.
+inline __m128i yc_cell_of_lane_vector(__m128i lanes) {
+    using namespace rgb32_terms;
+    auto term = [](const std::array<std::uint64_t, 256>& table, int lane) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&table[lane]));
+    };
+    return _mm_add_epi16(_mm_add_epi16(term(RED_LANES, _mm_extract_epi16(lanes, 2)),
+                                       term(GREEN_LANES, _mm_extract_epi16(lanes, 1))),
+                         term(BLUE_LANES, _mm_extract_epi16(lanes, 0)));
 }

@@ -47,16 +47,17 @@ inline void store_cell(PIXEL_YC* at, std::uint64_t bits) {
     std::memcpy(at, &bits, sizeof(PIXEL_YC));
 }
 
-// Eight cells given as planes of their y, cb and cr values as cell words
-// in four vectors, cells 2j and 2j + 1 in words[j]'s halves.
-inline void words_of_planes(__m128i y, __m128i cb, __m128i cr, __m128i words[4]) {
+// Three planes of eight 16-bit values as eight 64-bit words of lanes a,
+// b, c and 0 (cells from their y, cb and cr planes), words 2j and 2j + 1
+// in the halves of words[j].
+inline void interleave_planes(__m128i a, __m128i b, __m128i c, __m128i words[4]) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i low = _mm_unpacklo_epi16(y, cb), high = _mm_unpackhi_epi16(y, cb);
-    const __m128i cr_low = _mm_unpacklo_epi16(cr, zero), cr_high = _mm_unpackhi_epi16(cr, zero);
-    words[0] = _mm_unpacklo_epi32(low, cr_low);
-    words[1] = _mm_unpackhi_epi32(low, cr_low);
-    words[2] = _mm_unpacklo_epi32(high, cr_high);
-    words[3] = _mm_unpackhi_epi32(high, cr_high);
+    const __m128i low = _mm_unpacklo_epi16(a, b), high = _mm_unpackhi_epi16(a, b);
+    const __m128i c_low = _mm_unpacklo_epi16(c, zero), c_high = _mm_unpackhi_epi16(c, zero);
+    words[0] = _mm_unpacklo_epi32(low, c_low);
+    words[1] = _mm_unpackhi_epi32(low, c_low);
+    words[2] = _mm_unpacklo_epi32(high, c_high);
+    words[3] = _mm_unpackhi_epi32(high, c_high);
 }
 
 // Cells packed in vectors, as a run of them lies in memory: cell k at bytes
@@ -197,13 +198,4 @@ void replicate_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* 
     const int groups = count / REPLICATION_GROUP<N>;
     replicate_groups<N>(reinterpret_cast<unsigned char*>(at), row_bytes, cells, groups);
     for (int k = groups * REPLICATION_GROUP<N>; k < count; ++k) fill_square<N>(at + N * k, stride, cells[k]);
-}
-
-// Eight such blocks, whole groups for every N.
-template <int N>
-void replicate_eight_blocks(PIXEL_YC* at, std::ptrdiff_t stride, const std::uint64_t* cells) {
-    static_assert(8 % REPLICATION_GROUP<N> == 0);
-    replicate_groups<N>(reinterpret_cast<unsigned char*>(at),
-                        stride * static_cast<std::ptrdiff_t>(sizeof(PIXEL_YC)), cells,
-                        8 / REPLICATION_GROUP<N>);
 }

@@ -3,11 +3,12 @@
 // (hqx/cell_weights.h), the cells are weighted sums of the source rows'
 // channel planes, and eight cells at a time convert to PIXEL_YC in
 // vectors. The cost is the same for every pattern, so that no branch
-// follows the picture; a group of blocks that are all the centre's colour
-// is stored as replicated cells instead.
+// follows the picture; where few blocks of a group need writers, as in
+// flat tiles, the one-at-a-time walk with its memo costs less.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,7 +24,6 @@ namespace hqx {
 
 // Blocks written at once: the 16-bit lanes of a vector.
 constexpr int GROUP = 8;
-static_assert(GROUP == 8, "the sink replicates groups of eight blocks");
 
 // The channel planes (red, green, blue) of the three source rows around a
 // row of blocks, each from column -1, so that neighbour k of block x is
@@ -140,7 +140,7 @@ void write_group(const channel_rows& rows, int x, const std::uint16_t* codes, PI
                 channel[c] = _mm_srli_epi16(sum, WEIGHT_SHIFT);
             }
             const yc_planes cell = yc_planes_of(channel[0], channel[1], channel[2]);
-            words_of_planes(cell.y, cell.cb, cell.cr, words[k]);
+            interleave_planes(cell.y, cell.cb, cell.cr, words[k]);
         }
         PIXEL_YC* row = out + r * stride;
         for (int i = 0; i < GROUP; ++i)
@@ -161,20 +161,27 @@ inline void codes_of(const std::uint8_t* patterns, const std::uint8_t* infos, st
     }
 }
 
-// One row of blocks into the sink, groups of eight at a time: `above` and
-// `here` are the flags of the rows around it, `cells` the centre row's
-// cells from column -1. A whole group that no block of needs a writer is
-// its centres replicated; a whole group with room after it is written in
-// place; the others, cut by the capacity or last in their rows, are
-// written aside and stored cut.
+// Writers in a group of eight from which the group is written at once:
+// below it, replicating the group and running the writers of its blocks
+// one at a time, with the memo, costs less.
+constexpr int DENSE_GROUP = 4;
+
+// One row of blocks: `above` and `here` are the flags of the rows around
+// it. Whole groups of eight blocks with room after them in their rows are
+// written at once where at least DENSE_GROUP of their blocks need writers,
+// else as the one-at-a-time walk writes them (walk_blocks), as are the
+// row's last blocks.
 template <typename Kernel, typename Sink>
-void walk_groups(const channel_rows& rows, const std::uint64_t* cells, const std::uint8_t* above,
-                 const std::uint8_t* here, int columns, Sink& sink) {
+void walk_blocks_in_groups(const window_for<Sink>& nb, const channel_rows& rows,
+                           const std::uint8_t* above, const std::uint8_t* here, int columns,
+                           memo_of<Kernel, Sink>& memo, Sink& sink) {
     using Weights = kernel_weights<Kernel>;
     constexpr int N = Kernel::N;
     alignas(16) std::uint8_t patterns[CODES_AT_ONCE], infos[CODES_AT_ONCE];
     alignas(16) std::uint16_t codes[CODES_AT_ONCE];
     static_assert(CODES_AT_ONCE % 16 == 0);
+    // Groups from column 0 up to here are whole and have a cell after them.
+    const int grouped = std::min(sink.whole_columns, (sink.out_w - 1) / N) / GROUP * GROUP;
     for (int from = 0; from < columns; from += CODES_AT_ONCE) {
         const int end = std::min(columns, from + CODES_AT_ONCE);
         const int count = end - from, padded = (count + 15) / 16 * 16;
@@ -182,23 +189,20 @@ void walk_groups(const channel_rows& rows, const std::uint64_t* cells, const std
         std::fill(patterns + count, patterns + padded, std::uint8_t{0});
         std::fill(infos + count, infos + padded, std::uint8_t{0});
         codes_of(patterns, infos, codes, padded);
-        for (int g = from; g < end; g += GROUP) {
-            const int at = g - from;
-            const bool whole = g + GROUP <= sink.whole_columns;
-            if (whole && (writer_bits_16(patterns + at / 16 * 16, infos + at / 16 * 16) >> at % 16 &
-                          0xFFu) == 0) {
-                sink.replicate_group(g, cells + g + 1);
-            } else if (whole && N * (g + GROUP) < sink.out_w) {
-                write_group<Weights>(rows, g, codes + at, sink.block_at(g), sink.stride);
+        int x = from;
+        for (; x + GROUP <= std::min(end, grouped); x += GROUP) {
+            const int at = x - from;
+            const unsigned writers =
+                writer_bits_16(patterns + at / 16 * 16, infos + at / 16 * 16) >> at % 16 & 0xFFu;
+            if (std::popcount(writers) >= DENSE_GROUP) {
+                write_group<Weights>(rows, x, codes + at, sink.block_at(x), sink.stride);
+            } else if constexpr (replicates_whole_blocks<N>) {
+                replicate_then_write<Kernel>(nb, patterns, infos, from, x, GROUP, memo, sink);
             } else {
-                constexpr int ASIDE_STRIDE = GROUP * N + 1;
-                PIXEL_YC aside[N * ASIDE_STRIDE];
-                write_group<Weights>(rows, g, codes + at, aside, ASIDE_STRIDE);
-                const int cut = std::min(GROUP * N, sink.out_w - N * g);
-                for (int r = 0; r < sink.rows; ++r)
-                    std::copy_n(aside + r * ASIDE_STRIDE, cut, sink.block_at(g) + r * sink.stride);
+                walk_each_block<Kernel>(nb, patterns, infos, from, x, x + GROUP, memo, sink);
             }
         }
+        walk_each_block<Kernel>(nb, patterns, infos, from, x, end, memo, sink);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "frame/pixel_yc.h"
 #include "frame/sse2.h"
 #include "frame/yc_store.h"
+#include "hqx/block_memo.h"
 #include "hqx/primitives.h"
 
 namespace hqx {
@@ -32,6 +33,7 @@ constexpr int ROW_STEP = 16;
 // from -ROW_PAD to columns + ROW_PAD - 1. The Y, U and V bytes lie in planes,
 // so that one step compares 16 pixels with 16 neighbours.
 struct source_row {
+    std::uint64_t* wide;   // colour, blue, green and red in the low bytes of 16-bit lanes
     std::uint64_t* cell;   // the colour as an output cell
     std::uint16_t* red;    // the colour's channels, each 0..255
     std::uint16_t* green;
@@ -52,15 +54,16 @@ constexpr unsigned DIFF_BELOW_LEFT = 0x20;
 constexpr unsigned DIFF_BELOW = 0x40;
 constexpr unsigned DIFF_BELOW_RIGHT = 0x80;
 
-// Three source rows and two rows of flags: the walk's whole working
-// memory, carved from one block.
+// Three source rows, two rows of flags and the memo of written blocks: the
+// walk's whole working memory, carved from one block.
 struct walk_rows {
     source_row rows[3];
     std::uint8_t* flags[2];
+    void* memo;  // MEMO_BYTES
 };
 
 constexpr std::size_t BYTES_PER_COLUMN =
-    3 * (sizeof(std::uint64_t) + 4 * sizeof(std::uint16_t) + 3 * sizeof(std::uint8_t)) +
+    3 * (2 * sizeof(std::uint64_t) + 4 * sizeof(std::uint16_t) + 3 * sizeof(std::uint8_t)) +
     2 * sizeof(std::uint8_t);
 
 // The values of a row for `columns` walked columns: the columns and their
@@ -89,7 +92,7 @@ inline bool rows_bytes(int columns, std::size_t bytes_per_column, std::size_t mo
 }
 
 inline bool walk_rows_bytes(int columns, std::size_t* bytes) {
-    return rows_bytes(columns, BYTES_PER_COLUMN, 0, bytes);
+    return rows_bytes(columns, BYTES_PER_COLUMN, MEMO_BYTES, bytes);
 }
 
 // Hands out the arrays of rows `length` values long from one block, one
@@ -121,9 +124,12 @@ Rows carve_rows(void* memory, int columns, CarveRow carve_row, void** after = nu
     return s;
 }
 
-// `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit values.
+// `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit
+// values; the memo follows the rows.
 inline walk_rows carve_walk_rows(void* memory, int columns) {
-    return carve_rows<walk_rows>(memory, columns, [](source_row& row, row_carver& c) {
+    void* memo = nullptr;
+    walk_rows s = carve_rows<walk_rows>(memory, columns, [](source_row& row, row_carver& c) {
+        row.wide = c.next<std::uint64_t>();
         row.cell = c.next<std::uint64_t>();
         row.red = c.next<std::uint16_t>();
         row.green = c.next<std::uint16_t>();
@@ -132,7 +138,9 @@ inline walk_rows carve_walk_rows(void* memory, int columns) {
         row.y = c.next<std::uint8_t>();
         row.u = c.next<std::uint8_t>();
         row.v = c.next<std::uint8_t>();
-    });
+    }, &memo);
+    s.memo = memo;
+    return s;
 }
 
 // The channels of eight RGB565 values w[0..8), each moved to the top of
@@ -148,18 +156,20 @@ inline channel_planes channels_of_eight(const std::uint16_t* w) {
             _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8))};
 }
 
-// The colours of eight RGB565 values w[0..8) as channel planes into
-// red, green and blue [0..8), and their output cells into cells[0..8).
-inline void colours_of_eight(const std::uint16_t* w, std::uint16_t* red, std::uint16_t* green,
-                             std::uint16_t* blue, std::uint64_t* cells) {
-    const channel_planes c = channels_of_eight(w);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(red), c.red);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(green), c.green);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(blue), c.blue);
-    const yc_planes yc = yc_planes_of(c.red, c.green, c.blue);
+// The colours of the eight RGB565 values of a row from index `at`: as
+// channel planes, as the lanes of each pixel (blue, green, red, 0) and as
+// output cells.
+inline void colours_of_eight(const source_row& row, int at) {
+    const channel_planes c = channels_of_eight(row.w + at);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row.red + at), c.red);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row.green + at), c.green);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row.blue + at), c.blue);
     __m128i words[4];
-    words_of_planes(yc.y, yc.cb, yc.cr, words);
-    for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 2 * j), words[j]);
+    interleave_planes(c.blue, c.green, c.red, words);
+    for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(row.wide + at + 2 * j), words[j]);
+    const yc_planes yc = yc_planes_of(c.red, c.green, c.blue);
+    interleave_planes(yc.y, yc.cb, yc.cr, words);
+    for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(row.cell + at + 2 * j), words[j]);
 }
 
 // Y, U and V of sixteen RGB565 values w[0..16) as planes. With r, g, b the
@@ -205,9 +215,8 @@ void work_out_row(const source_row& values, int columns, int width, Load load) {
     std::fill(row.w + ROW_PAD + real, row.w + length, row.w[ROW_PAD + real - 1]);
     for (int at = 0; at < length; at += ROW_STEP) {
         yuv_of_sixteen(row.w + at, row.y + at, row.u + at, row.v + at);
-        for (int half = at; half < at + ROW_STEP; half += 8)
-            colours_of_eight(row.w + half, row.red + half, row.green + half, row.blue + half,
-                             row.cell + half);
+        colours_of_eight(row, at);
+        colours_of_eight(row, at + 8);
     }
 }
 

@@ -1,8 +1,10 @@
 // The hq kernels on the host's picture: blocks go straight into the host's
-// PIXEL_YC image as cells, eight at a time (hqx/block_groups.h), cut at the
-// capacity, so that no RGB565 or RGB32 image of the frame is ever made.
+// PIXEL_YC image as cells, eight at a time (hqx/block_groups.h) or one at a
+// time (hqx/kernel_walk.h), cut at the capacity, so that no RGB565 or RGB32
+// image of the frame is ever made.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +15,7 @@
 #include "frame/yc_store.h"
 #include "hqx/block_groups.h"
 #include "hqx/image_blocks.h"
+#include "hqx/kernel_walk.h"
 #include "hqx/row_pass.h"
 
 namespace hqx {
@@ -20,9 +23,12 @@ namespace hqx {
 // Blocks into the host's PIXEL_YC image as image_blocks stores them.
 template <int N>
 struct yc_blocks : image_blocks<N, PIXEL_YC> {
+    using cell_type = PIXEL_YC;
     using value_type = std::uint16_t;  // RGB565
     using image_blocks<N, PIXEL_YC>::block_at;
+    using image_blocks<N, PIXEL_YC>::rows;
     using image_blocks<N, PIXEL_YC>::stride;
+    using image_blocks<N, PIXEL_YC>::out_w;
 
     template <typename Load>
     static void work_out_row(const source_row& row, int columns, int width, Load load) {
@@ -32,22 +38,46 @@ struct yc_blocks : image_blocks<N, PIXEL_YC> {
                              int columns) {
         hqx::compare_rows(row, below, flags, columns);
     }
+    // Rows of blocks in groups where their writers are dense, else one at a
+    // time with the memo.
     template <typename Kernel>
-    static auto row_walk(const walk_rows&, int columns, yc_blocks& sink) {
-        return [columns, &sink](int, const source_row& above, const source_row& row,
-                                const source_row& below, const std::uint8_t* flags_above,
-                                const std::uint8_t* flags_here) {
-            walk_groups<Kernel>(channel_rows_of(above, row, below), row.cell + ROW_PAD - 1,
-                                flags_above, flags_here, columns, sink);
+    static auto row_walk(const walk_rows& s, int columns, yc_blocks& sink) {
+        return [memo = memo_of<Kernel, yc_blocks>(s.memo), columns, &sink](
+                   int j, const source_row& above, const source_row& row, const source_row& below,
+                   const std::uint8_t* flags_above, const std::uint8_t* flags_here) mutable {
+            memo.start_row(j);
+            walk_blocks_in_groups<Kernel>(window_of(above, row, below),
+                                          channel_rows_of(above, row, below), flags_above,
+                                          flags_here, columns, memo, sink);
         };
     }
-    // Blocks x .. x + 7, each of one cell of cells[0..8).
-    void replicate_group(int x, const std::uint64_t* cells) {
-        replicate_eight_blocks<N>(block_at(x), stride, cells);
+    static __m128i cell_of_lanes(__m128i lanes) { return yc_cell_of_lane_vector(lanes); }
+    // A block's row in one go: its cells come from yc_cell_of_lane_vector or
+    // the row's cells, whose top two bytes are 0.
+    template <int COUNT>
+    static void store_row(PIXEL_YC* at, const __m128i* cells) {
+        static_assert(COUNT <= 4, "a block's row is at most four cells");
+        const packed_cells p =
+            pack_eight([cells](int c) { return c < COUNT ? cells[c] : _mm_setzero_si128(); });
+        store_packed_head<COUNT * sizeof(PIXEL_YC)>(reinterpret_cast<unsigned char*>(at), p);
+    }
+
+    void flat_run(int x, int count, std::uint64_t cell) {
+        const int cells = std::min(N * count, out_w - N * x);
+        if (rows == N) {
+            fill_rows<N>(block_at(x), stride, cell, cells);
+            return;
+        }
+        for (int r = 0; r < rows; ++r) fill_cells(block_at(x) + r * stride, cell, cells);
+    }
+    // A whole block of one cell, packed once for all its rows.
+    void fill_block(int x, std::uint64_t cell) { fill_square<N>(block_at(x), stride, cell); }
+    void replicate_cells(int x, int count, const std::uint64_t* cells) {
+        replicate_blocks<N>(block_at(x), stride, cells, count);
     }
 };
 
-// The hq walk's working memory for a frame.
+// The hq walk's working memory for a frame, the memo included.
 template <int N>
 bool hq_walk_bytes(const frame_geometry& g, std::size_t* bytes) {
     return hq_walk_bytes_with<N, walk_rows_bytes>(g, bytes);

@@ -93,10 +93,11 @@ TEST(hqx_reference_test, every_rgb565_value_reaches_the_kernels_as_itself) {
 TEST(hqx_row_test, row_values_are_the_references_for_every_value) {
     std::vector<std::uint16_t> w(65536), red(65536), green(65536), blue(65536);
     for (std::uint32_t i = 0; i < 65536; ++i) w[i] = static_cast<std::uint16_t>(i);
-    std::vector<std::uint64_t> cells(65536);
+    std::vector<std::uint64_t> wide(65536), cells(65536);
     std::vector<std::uint8_t> y(65536), u(65536), v(65536);
-    for (std::size_t at = 0; at < w.size(); at += 8)
-        hqx::colours_of_eight(&w[at], &red[at], &green[at], &blue[at], &cells[at]);
+    hqx::source_row row{wide.data(), cells.data(), red.data(), green.data(), blue.data(), w.data(),
+                        y.data(), u.data(), v.data()};
+    for (int at = 0; at < 65536; at += 8) hqx::colours_of_eight(row, at);
     for (std::size_t at = 0; at < w.size(); at += 16)
         hqx::yuv_of_sixteen(&w[at], &y[at], &u[at], &v[at]);
     std::set<std::uint32_t> entries;
@@ -104,6 +105,7 @@ TEST(hqx_row_test, row_values_are_the_references_for_every_value) {
         const std::uint32_t colour = reference::colour_of(i);
         ASSERT_EQ(std::uint32_t{red[i]} << 16 | std::uint32_t{green[i]} << 8 | blue[i], colour)
             << std::hex << i;
+        ASSERT_EQ(wide[i], reference::lanes_of(colour)) << std::hex << i;
         const reference::yuv want = reference::yuv_of(i);
         ASSERT_TRUE(y[i] == want.y && u[i] == want.u && v[i] == want.v) << std::hex << i;
         const std::uint32_t entry = std::uint32_t{y[i]} << 16 | std::uint32_t{u[i]} << 8 | v[i];
@@ -111,6 +113,22 @@ TEST(hqx_row_test, row_values_are_the_references_for_every_value) {
         entries.insert(entry);
     }
     EXPECT_EQ(entries.size(), 65536u);
+}
+
+// A blend's lanes convert to the same cell by the vector tables' 16-bit
+// adds as by the biased words, for every colour of 8-bit channels (blends
+// leave any byte in a lane), the vector's high half 0.
+TEST(hqx_row_test, vector_cells_of_lanes_are_the_words_cells_for_every_colour) {
+    for (std::uint32_t colour = 0; colour < (1u << 24); ++colour) {
+        const std::uint64_t lanes = std::uint64_t{colour >> 16} << 32 |
+                                    std::uint64_t{colour >> 8 & 0xFF} << 16 | (colour & 0xFF);
+        alignas(16) std::uint64_t cell[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(cell),
+                        yc_cell_of_lane_vector(_mm_set_epi64x(0, static_cast<long long>(lanes))));
+        if (cell[0] != reference::yc_cell_of_lanes(lanes) || cell[1] != 0) {
+            FAIL() << std::hex << colour;
+        }
+    }
 }
 
 // Blends leave any byte in a channel: the vector conversion of eight
