@@ -8,7 +8,6 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,28 +24,22 @@ namespace hqx {
 // Blocks written at once: the 16-bit lanes of a vector.
 constexpr int GROUP = 8;
 
-// The channel planes (red, green, blue) of the three source rows around a
-// row of blocks, each from column -1, so that neighbour k of block x is
-// column x + (k - 1) % 3 of row (k - 1) / 3.
+// The RGB565 values of the three source rows around a row of blocks, each
+// from column -1, so that neighbour k of block x is column x + (k - 1) % 3
+// of row (k - 1) / 3. A group's neighbours come from them as channel
+// planes: cheaper than keeping planes of every row for the groups alone.
 struct channel_rows {
-    const std::uint16_t* plane[3][3];
+    const std::uint16_t* w[3];
 
-    __m128i neighbour(int k, int channel, int x) const {
-        return load_unaligned(plane[(k - 1) / 3][channel] + x + (k - 1) % 3);
+    channel_planes neighbour(int k, int x) const {
+        return channels_of_eight(w[(k - 1) / 3] + x + (k - 1) % 3);
     }
 };
 
 inline channel_rows channel_rows_of(const source_row& above, const source_row& row,
                                     const source_row& below) {
     constexpr int FROM = ROW_PAD - 1;
-    channel_rows c{};
-    const source_row* rows[3] = {&above, &row, &below};
-    for (int r = 0; r < 3; ++r) {
-        c.plane[r][0] = rows[r]->red + FROM;
-        c.plane[r][1] = rows[r]->green + FROM;
-        c.plane[r][2] = rows[r]->blue + FROM;
-    }
-    return c;
+    return {{above.w + FROM, row.w + FROM, below.w + FROM}};
 }
 
 // Eight rows of sixteen bytes turned into sixteen vectors of eight 16-bit
@@ -117,11 +110,14 @@ void write_group(const channel_rows& rows, int x, const std::uint16_t* codes, PI
     }
     // Per channel the centre times 16 and each neighbour's difference from it.
     __m128i centre[3], difference[10][3];
-    for (int c = 0; c < 3; ++c) {
-        const __m128i c5 = rows.neighbour(CENTRE, c, x);
-        centre[c] = _mm_slli_epi16(c5, WEIGHT_SHIFT);
-        for (int k = 1; k <= 9; ++k)
-            if (k != CENTRE) difference[k][c] = _mm_sub_epi16(rows.neighbour(k, c, x), c5);
+    const channel_planes c5 = rows.neighbour(CENTRE, x);
+    const __m128i c5_planes[3] = {c5.red, c5.green, c5.blue};
+    for (int c = 0; c < 3; ++c) centre[c] = _mm_slli_epi16(c5_planes[c], WEIGHT_SHIFT);
+    for (int k = 1; k <= 9; ++k) {
+        if (k == CENTRE) continue;
+        const channel_planes n = rows.neighbour(k, x);
+        const __m128i planes[3] = {n.red, n.green, n.blue};
+        for (int c = 0; c < 3; ++c) difference[k][c] = _mm_sub_epi16(planes[c], c5_planes[c]);
     }
 #pragma GCC unroll 4
     for (int r = 0; r < N; ++r) {
@@ -148,59 +144,108 @@ void write_group(const channel_rows& rows, int x, const std::uint16_t* codes, PI
     }
 }
 
-// The codes of `count` blocks (a multiple of 16) from their patterns and
-// infos: the corner tests beside the pattern, the flatness left out.
-inline void codes_of(const std::uint8_t* patterns, const std::uint8_t* infos, std::uint16_t* codes,
-                     int count) {
-    const __m128i corners = _mm_set1_epi8(0x0F);
-    for (int i = 0; i < count; i += 16) {
-        const __m128i p = load_unaligned(patterns + i);
-        const __m128i c = _mm_and_si128(load_unaligned(infos + i), corners);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i), _mm_unpacklo_epi8(p, c));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + i + 8), _mm_unpackhi_epi8(p, c));
+// The codes of the eight blocks from `patterns` and `infos`: the corner
+// tests beside the pattern, the flatness left out.
+inline void codes_of_group(const std::uint8_t* patterns, const std::uint8_t* infos,
+                           std::uint16_t* codes) {
+    const __m128i corners = _mm_and_si128(load_low_half(infos), _mm_set1_epi8(0x0F));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes), _mm_unpacklo_epi8(load_low_half(patterns), corners));
+}
+
+// The writers of sixteen blocks (writer_bits_16) other than pattern 255's,
+// which compute only the blends of their corner tests' outcomes, most of
+// them the centre's cell: those cost less than their share of a group
+// written at once.
+inline unsigned costly_writer_bits(const std::uint8_t* patterns, unsigned writers) {
+    const __m128i unlike_all = _mm_cmpeq_epi8(load_unaligned(patterns), _mm_set1_epi8(-1));
+    return writers & ~static_cast<unsigned>(_mm_movemask_epi8(unlike_all));
+}
+
+// Costly writers in a group of eight from which the group is written at
+// once: below it, replicating the group and running the writers of its
+// blocks one at a time, with the memo, costs less.
+constexpr int DENSE_GROUP = 4;
+
+// Whether at least DENSE_GROUP bits are set.
+constexpr bool dense(unsigned bits) {
+    for (int i = 1; i < DENSE_GROUP; ++i) bits &= bits - 1;
+    return bits != 0;
+}
+
+// Blocks x .. x + count - 1 (count at most 16, whole) as walk_blocks
+// writes them; `writers` has bit i set when block x + i needs its writer.
+template <typename Kernel, typename Sink>
+inline __attribute__((always_inline)) void walk_one_at_a_time(
+    const window_for<Sink>& nb, const std::uint8_t* patterns, const std::uint8_t* infos, int from,
+    int x, int count, unsigned writers, memo_of<Kernel, Sink>& memo, Sink& sink) {
+    if constexpr (replicates_whole_blocks<Kernel::N>) {
+        replicate_then_write<Kernel>(nb, patterns, infos, from, x, count, writers, memo, sink);
+    } else {
+        walk_each_block<Kernel>(nb, patterns, infos, from, x, x + count, memo, sink);
     }
 }
 
-// Writers in a group of eight from which the group is written at once:
-// below it, replicating the group and running the writers of its blocks
-// one at a time, with the memo, costs less.
-constexpr int DENSE_GROUP = 4;
+// The group of eight blocks from column x, whole and with room after it:
+// at once where its costly writers are dense, else one at a time.
+template <typename Kernel, typename Sink>
+inline __attribute__((always_inline)) void walk_group(
+    const window_for<Sink>& nb, const channel_rows& rows, const std::uint8_t* patterns,
+    const std::uint8_t* infos, int from, int x, unsigned writers, unsigned costly,
+    memo_of<Kernel, Sink>& memo, Sink& sink) {
+    if (dense(costly)) {
+        alignas(16) std::uint16_t codes[GROUP];
+        codes_of_group(patterns + (x - from), infos + (x - from), codes);
+        write_group<kernel_weights<Kernel>>(rows, x, codes, sink.block_at(x), sink.stride);
+    } else {
+        walk_one_at_a_time<Kernel>(nb, patterns, infos, from, x, GROUP, writers, memo, sink);
+    }
+}
 
 // One row of blocks: `above` and `here` are the flags of the rows around
-// it. Whole groups of eight blocks with room after them in their rows are
-// written at once where at least DENSE_GROUP of their blocks need writers,
-// else as the one-at-a-time walk writes them (walk_blocks), as are the
-// row's last blocks.
+// it. Where the memo finds most blocks (block_memo::repeats) the row is
+// walked one block at a time (walk_blocks). Else whole groups of eight
+// blocks with room after them in their rows are written at once where at
+// least DENSE_GROUP of their blocks need costly writers, and the others as
+// walk_blocks writes them, as are the row's last blocks.
 template <typename Kernel, typename Sink>
 void walk_blocks_in_groups(const window_for<Sink>& nb, const channel_rows& rows,
                            const std::uint8_t* above, const std::uint8_t* here, int columns,
                            memo_of<Kernel, Sink>& memo, Sink& sink) {
-    using Weights = kernel_weights<Kernel>;
-    constexpr int N = Kernel::N;
-    alignas(16) std::uint8_t patterns[CODES_AT_ONCE], infos[CODES_AT_ONCE];
-    alignas(16) std::uint16_t codes[CODES_AT_ONCE];
-    static_assert(CODES_AT_ONCE % 16 == 0);
+    if (memo.repeats()) {
+        walk_blocks<Kernel>(nb, above, here, columns, memo, sink);
+        return;
+    }
+    // The codes of sixteen blocks are read from a group's first: eight
+    // more than the blocks at once, 0 beyond the row's.
+    alignas(16) std::uint8_t patterns[CODES_AT_ONCE + GROUP], infos[CODES_AT_ONCE + GROUP];
     // Groups from column 0 up to here are whole and have a cell after them.
-    const int grouped = std::min(sink.whole_columns, (sink.out_w - 1) / N) / GROUP * GROUP;
+    const int grouped =
+        std::min(sink.whole_columns, (sink.out_w - 1) / Kernel::N) / GROUP * GROUP;
     for (int from = 0; from < columns; from += CODES_AT_ONCE) {
         const int end = std::min(columns, from + CODES_AT_ONCE);
-        const int count = end - from, padded = (count + 15) / 16 * 16;
+        const int count = end - from;
         block_codes(above, here, from + ROW_PAD, count, patterns, infos);
-        std::fill(patterns + count, patterns + padded, std::uint8_t{0});
-        std::fill(infos + count, infos + padded, std::uint8_t{0});
-        codes_of(patterns, infos, codes, padded);
+        std::fill(patterns + count, patterns + CODES_AT_ONCE + GROUP, std::uint8_t{0});
+        std::fill(infos + count, infos + CODES_AT_ONCE + GROUP, std::uint8_t{0});
+        const int limit = std::min(end, grouped);
         int x = from;
-        for (; x + GROUP <= std::min(end, grouped); x += GROUP) {
-            const int at = x - from;
-            const unsigned writers =
-                writer_bits_16(patterns + at / 16 * 16, infos + at / 16 * 16) >> at % 16 & 0xFFu;
-            if (std::popcount(writers) >= DENSE_GROUP) {
-                write_group<Weights>(rows, x, codes + at, sink.block_at(x), sink.stride);
-            } else if constexpr (replicates_whole_blocks<N>) {
-                replicate_then_write<Kernel>(nb, patterns, infos, from, x, GROUP, memo, sink);
-            } else {
-                walk_each_block<Kernel>(nb, patterns, infos, from, x, x + GROUP, memo, sink);
+        for (; x + 2 * GROUP <= limit; x += 2 * GROUP) {
+            const unsigned writers = writer_bits_16(patterns + (x - from), infos + (x - from));
+            const unsigned costly = costly_writer_bits(patterns + (x - from), writers);
+            if (!dense(costly & 0xFFu) && !dense(costly >> GROUP)) {
+                walk_one_at_a_time<Kernel>(nb, patterns, infos, from, x, 2 * GROUP, writers, memo, sink);
+                continue;
             }
+            for (int half = 0; half < 2; ++half)
+                walk_group<Kernel>(nb, rows, patterns, infos, from, x + GROUP * half,
+                                   writers >> GROUP * half & 0xFFu, costly >> GROUP * half & 0xFFu,
+                                   memo, sink);
+        }
+        if (x + GROUP <= limit) {
+            const unsigned writers = writer_bits_16(patterns + (x - from), infos + (x - from)) & 0xFFu;
+            walk_group<Kernel>(nb, rows, patterns, infos, from, x, writers,
+                               costly_writer_bits(patterns + (x - from), writers), memo, sink);
+            x += GROUP;
         }
         walk_each_block<Kernel>(nb, patterns, infos, from, x, end, memo, sink);
     }

@@ -140,6 +140,12 @@ inline std::size_t memo_slot(const rgba_memo_key& key) {
 constexpr unsigned memo_hit_share(int n) { return n < 4 ? 2 : 4; }
 constexpr int MEMO_RETRY_ROWS = 16;
 
+// A copy from the memo costs less than a block written among others at
+// once (hqx/block_groups.h) where at least half the look-ups hit, as in
+// repetitive art; every MEMO_RETRY_ROWS-th row looks up every block again
+// to find out.
+constexpr unsigned REPEATS_SHARE = 2;
+
 // The memo of blocks of N by N cells of type Cell, by keys of type Key,
 // in MEMO_BYTES of memory.
 template <typename Cell, int N, typename Key = memo_key>
@@ -159,11 +165,16 @@ public:
 
     // Before the blocks of row j.
     void start_row(int j) {
-        in_use_ = j % MEMO_RETRY_ROWS == 0 || (in_use_ && hits_ * memo_hit_share(N) >= look_ups_);
+        const bool retry = j % MEMO_RETRY_ROWS == 0;
+        in_use_ = retry || (in_use_ && hits_ * memo_hit_share(N) >= look_ups_);
+        repeats_ = in_use_ && (retry || (look_ups_ > 0 && hits_ * REPEATS_SHARE >= look_ups_));
         look_ups_ = 0;
         hits_ = 0;
     }
     bool in_use() const { return in_use_; }
+    // Whether the row before found its blocks in most look-ups (or the row
+    // retries the memo): the blocks of this row are best found in it too.
+    bool repeats() const { return repeats_; }
 
     // The cells of the block of `key`, N to a row; write(cells) fills them
     // when the memo does not hold them.
@@ -183,7 +194,7 @@ public:
 
 private:
     unsigned char* entries_;
-    bool in_use_ = true;
+    bool in_use_ = true, repeats_ = true;
     unsigned look_ups_ = 0, hits_ = 0;
 };
 

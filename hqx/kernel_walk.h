@@ -433,13 +433,13 @@ constexpr bool replicates_whole_blocks = N < 4;
 // column `from` on: every block stored as the centre's cell, as the row's
 // cells replicated, then the blocks that need writers overwritten by them,
 // found from their bits without a branch per block.
+// `writers` has bit i set when block at + i needs its writer.
 template <typename Kernel, typename Sink>
 void replicate_then_write(const window_for<Sink>& nb, const std::uint8_t* patterns,
-                          const std::uint8_t* infos, int from, int at, int count,
+                          const std::uint8_t* infos, int from, int at, int count, unsigned writers,
                           memo_of<Kernel, Sink>& memo, Sink& sink) {
     sink.replicate_cells(at, count, nb.cell[1] + at + 1);
-    for (unsigned writers = writer_bits(patterns + (at - from), infos + (at - from), count);
-         writers != 0; writers &= writers - 1) {
+    for (; writers != 0; writers &= writers - 1) {
         const int x = at + std::countr_zero(writers);
         write_whole_block<Kernel>(nb, x, patterns[x - from], infos[x - from], memo, sink);
     }
@@ -456,9 +456,12 @@ void walk_blocks(const window_for<Sink>& nb, const std::uint8_t* above, const st
         int x = from;
         if constexpr (replicates_whole_blocks<Kernel::N>) {
             const int whole_end = std::clamp(sink.whole_columns, from, end);
-            for (; x < whole_end; x += 16)
-                replicate_then_write<Kernel>(nb, patterns, infos, from, x,
-                                             std::min(16, whole_end - x), memo, sink);
+            for (; x < whole_end; x += 16) {
+                const int count = std::min(16, whole_end - x);
+                replicate_then_write<Kernel>(nb, patterns, infos, from, x, count,
+                                             writer_bits(patterns + (x - from), infos + (x - from), count),
+                                             memo, sink);
+            }
             x = whole_end;
         }
         walk_each_block<Kernel>(nb, patterns, infos, from, x, end, memo, sink);

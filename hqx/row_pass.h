@@ -35,9 +35,6 @@ constexpr int ROW_STEP = 16;
 struct source_row {
     std::uint64_t* wide;   // colour, blue, green and red in the low bytes of 16-bit lanes
     std::uint64_t* cell;   // the colour as an output cell
-    std::uint16_t* red;    // the colour's channels, each 0..255
-    std::uint16_t* green;
-    std::uint16_t* blue;
     std::uint16_t* w;      // RGB565 value
     std::uint8_t* y;      // luma
     std::uint8_t* u;      // colour differences
@@ -63,7 +60,7 @@ struct walk_rows {
 };
 
 constexpr std::size_t BYTES_PER_COLUMN =
-    3 * (2 * sizeof(std::uint64_t) + 4 * sizeof(std::uint16_t) + 3 * sizeof(std::uint8_t)) +
+    3 * (2 * sizeof(std::uint64_t) + sizeof(std::uint16_t) + 3 * sizeof(std::uint8_t)) +
     2 * sizeof(std::uint8_t);
 
 // The values of a row for `columns` walked columns: the columns and their
@@ -131,9 +128,6 @@ inline walk_rows carve_walk_rows(void* memory, int columns) {
     walk_rows s = carve_rows<walk_rows>(memory, columns, [](source_row& row, row_carver& c) {
         row.wide = c.next<std::uint64_t>();
         row.cell = c.next<std::uint64_t>();
-        row.red = c.next<std::uint16_t>();
-        row.green = c.next<std::uint16_t>();
-        row.blue = c.next<std::uint16_t>();
         row.w = c.next<std::uint16_t>();
         row.y = c.next<std::uint8_t>();
         row.u = c.next<std::uint8_t>();
@@ -157,13 +151,9 @@ inline channel_planes channels_of_eight(const std::uint16_t* w) {
 }
 
 // The colours of the eight RGB565 values of a row from index `at`: as
-// channel planes, as the lanes of each pixel (blue, green, red, 0) and as
-// output cells.
+// the lanes of each pixel (blue, green, red, 0) and as output cells.
 inline void colours_of_eight(const source_row& row, int at) {
     const channel_planes c = channels_of_eight(row.w + at);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row.red + at), c.red);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row.green + at), c.green);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row.blue + at), c.blue);
     __m128i words[4];
     interleave_planes(c.blue, c.green, c.red, words);
     for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(row.wide + at + 2 * j), words[j]);
@@ -200,8 +190,7 @@ inline void yuv_of_sixteen(const std::uint16_t* w, std::uint8_t* y, std::uint8_t
 // Works out a source row from its RGB565 values. load(w, count) stores the
 // picture's first `count` values of the row at w[0..count); beyond the
 // picture, which is `width` wide, the edge pixel stands in, up to the row's
-// whole length, so that every value the passes read is worked out: the
-// last group of blocks reads up to eight columns beyond the walked ones.
+// whole length, so that every value the passes read is worked out.
 // Both passes take the rows' pointers into copies of their own: the vector
 // stores could alias the caller's, which would then be read again at every
 // step.

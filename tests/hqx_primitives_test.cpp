@@ -91,20 +91,17 @@ TEST(hqx_reference_test, every_rgb565_value_reaches_the_kernels_as_itself) {
 // values apart (the flags pass reads equal values off them), and the
 // PIXEL_YC cells, eight at a time, equal the cells of the colours in lanes.
 TEST(hqx_row_test, row_values_are_the_references_for_every_value) {
-    std::vector<std::uint16_t> w(65536), red(65536), green(65536), blue(65536);
+    std::vector<std::uint16_t> w(65536);
     for (std::uint32_t i = 0; i < 65536; ++i) w[i] = static_cast<std::uint16_t>(i);
     std::vector<std::uint64_t> wide(65536), cells(65536);
     std::vector<std::uint8_t> y(65536), u(65536), v(65536);
-    hqx::source_row row{wide.data(), cells.data(), red.data(), green.data(), blue.data(), w.data(),
-                        y.data(), u.data(), v.data()};
+    hqx::source_row row{wide.data(), cells.data(), w.data(), y.data(), u.data(), v.data()};
     for (int at = 0; at < 65536; at += 8) hqx::colours_of_eight(row, at);
     for (std::size_t at = 0; at < w.size(); at += 16)
         hqx::yuv_of_sixteen(&w[at], &y[at], &u[at], &v[at]);
     std::set<std::uint32_t> entries;
     for (std::uint32_t i = 0; i < 65536; ++i) {
         const std::uint32_t colour = reference::colour_of(i);
-        ASSERT_EQ(std::uint32_t{red[i]} << 16 | std::uint32_t{green[i]} << 8 | blue[i], colour)
-            << std::hex << i;
         ASSERT_EQ(wide[i], reference::lanes_of(colour)) << std::hex << i;
         const reference::yuv want = reference::yuv_of(i);
         ASSERT_TRUE(y[i] == want.y && u[i] == want.u && v[i] == want.v) << std::hex << i;
