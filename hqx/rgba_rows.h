@@ -50,24 +50,17 @@ inline bool rgba_walk_rows_bytes(int columns, std::size_t* bytes) {
     return rows_bytes(columns, RGBA_BYTES_PER_COLUMN, MEMO_BYTES, bytes);
 }
 
-// `memory` is a block of rgba_walk_rows_bytes(columns), aligned for 64-bit
-// values; the memo follows the rows.
+// `memory` is a block of rgba_walk_rows_bytes(columns), aligned for 64-bit values.
 inline rgba_walk_rows carve_rgba_walk_rows(void* memory, int columns) {
-    void* memo = nullptr;
-    rgba_walk_rows s = carve_rows<rgba_walk_rows>(
-        memory, columns,
-        [](rgba_row& row, row_carver& c) {
-            row.wide = c.next<std::uint64_t>();
-            row.cell = c.next<std::uint64_t>();
-            row.w = c.next<std::uint32_t>();
-            row.y = c.next<std::uint8_t>();
-            row.u = c.next<std::uint8_t>();
-            row.v = c.next<std::uint8_t>();
-            row.a = c.next<std::uint8_t>();
-        },
-        &memo);
-    s.memo = memo;
-    return s;
+    return carve_rows<rgba_walk_rows>(memory, columns, [](rgba_row& row, row_carver& c) {
+        row.wide = c.next<std::uint64_t>();
+        row.cell = c.next<std::uint64_t>();
+        row.w = c.next<std::uint32_t>();
+        row.y = c.next<std::uint8_t>();
+        row.u = c.next<std::uint8_t>();
+        row.v = c.next<std::uint8_t>();
+        row.a = c.next<std::uint8_t>();
+    });
 }
 
 // The first `count` pixels of a picture row as the walk's values.

@@ -107,34 +107,30 @@ struct row_carver {
     }
 };
 
-// Rows of a walk (Rows: three rows and two rows of flags) carved from
-// `memory`: carve_row(row, carver) takes each row's arrays, then come the
-// flags. Returns the rows and the first byte after them.
+// Rows of a walk (Rows: three rows, two rows of flags and the memo)
+// carved from `memory`: carve_row(row, carver) takes each row's arrays,
+// then come the flags and the memo.
 template <typename Rows, typename CarveRow>
-Rows carve_rows(void* memory, int columns, CarveRow carve_row, void** after = nullptr) {
+Rows carve_rows(void* memory, int columns, CarveRow carve_row) {
     row_carver carver{static_cast<unsigned char*>(memory), static_cast<std::size_t>(row_length(columns))};
     Rows s;
     for (auto& row : s.rows) carve_row(row, carver);
     s.flags[0] = carver.next<std::uint8_t>();
     s.flags[1] = carver.next<std::uint8_t>();
-    if (after != nullptr) *after = carver.at;
+    s.memo = carver.at;
     return s;
 }
 
-// `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit
-// values; the memo follows the rows.
+// `memory` is a block of walk_rows_bytes(columns), aligned for 64-bit values.
 inline walk_rows carve_walk_rows(void* memory, int columns) {
-    void* memo = nullptr;
-    walk_rows s = carve_rows<walk_rows>(memory, columns, [](source_row& row, row_carver& c) {
+    return carve_rows<walk_rows>(memory, columns, [](source_row& row, row_carver& c) {
         row.wide = c.next<std::uint64_t>();
         row.cell = c.next<std::uint64_t>();
         row.w = c.next<std::uint16_t>();
         row.y = c.next<std::uint8_t>();
         row.u = c.next<std::uint8_t>();
         row.v = c.next<std::uint8_t>();
-    }, &memo);
-    s.memo = memo;
-    return s;
+    });
 }
 
 // The channels of eight RGB565 values w[0..8), each moved to the top of
