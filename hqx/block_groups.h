@@ -86,7 +86,7 @@ inline void store_cell_word(PIXEL_YC* at, __m128i pair, int half) {
     if (half == 0) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(at), pair);
     } else {
-        _mm_storeh_pd(reinterpret_cast<double*>(at), _mm_castsi128_pd(pair));
+        _mm_storeh_pi(reinterpret_cast<__m64*>(at), _mm_castsi128_ps(pair));
     }
 }
 
