@@ -366,8 +366,9 @@ void write_block_of(const window_for<Sink>& nb, int x, unsigned pattern, unsigne
 // come from the memo while it is in use: pattern 255 is noise, where blocks
 // seldom repeat.
 template <typename Kernel, typename Sink>
-void write_whole_block(const window_for<Sink>& nb, int x, unsigned pattern, unsigned info,
-                       memo_of<Kernel, Sink>& memo, Sink& sink) {
+inline __attribute__((always_inline)) void write_whole_block(const window_for<Sink>& nb, int x,
+                                                             unsigned pattern, unsigned info,
+                                                             memo_of<Kernel, Sink>& memo, Sink& sink) {
     if (pattern == EVERY_NEIGHBOUR_DIFFERS || !memo.in_use()) {
         write_block_of<Kernel, Sink>(nb, x, pattern, info, sink.block_at(x), sink.stride);
         return;
