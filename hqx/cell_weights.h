@@ -52,6 +52,7 @@ constexpr std::array<cell_operands, N * N> operands_of(const pattern_table<N>& t
     return cells;
 }
 
+// The weights a code holds: one for each operand of each cell.
 template <int N>
 constexpr std::size_t slots_of(const std::array<cell_operands, N * N>& cells) {
     std::size_t slots = 0;
@@ -66,9 +67,8 @@ using weight_rows = std::array<std::array<std::uint8_t, BYTES>, CODE_COUNT>;
 
 // The weights of one cell's operands in a blend, checked to sum to
 // sixteen with the centre's.
-template <std::size_t BYTES>
-constexpr std::array<std::uint8_t, BYTES> operand_weights(const blend& b, const cell_operands& ops) {
-    std::array<std::uint8_t, BYTES> w{};
+constexpr std::array<std::uint8_t, 8> operand_weights(const blend& b, const cell_operands& ops) {
+    std::array<std::uint8_t, 8> w{};
     int total = weight_of(b, CENTRE);
     for (int i = 0; i < ops.count; ++i) {
         w[i] = static_cast<std::uint8_t>(weight_of(b, ops.neighbour[i]));
@@ -88,8 +88,8 @@ constexpr weight_rows<N, BYTES> make_weight_rows(const pattern_table<N>& table,
         std::size_t slot = 0;
         for (int cell = 0; cell < N * N; ++cell) {
             const cell_rule& r = table.rules[pattern][cell];
-            const auto differ = operand_weights<BYTES>(r.differ, cells[cell]);
-            const auto alike = operand_weights<BYTES>(r.alike, cells[cell]);
+            const auto differ = operand_weights(r.differ, cells[cell]);
+            const auto alike = operand_weights(r.alike, cells[cell]);
             for (unsigned corners = 0; corners < 16; ++corners) {
                 const bool differs = r.test == corner_test::none ||
                                      (corners >> (static_cast<int>(r.test) - 1) & 1u) != 0;
