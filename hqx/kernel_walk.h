@@ -447,6 +447,12 @@ void replicate_then_write(const window_for<Sink>& nb, const std::uint8_t* patter
 }
 
 // One row of blocks: `above` and `here` are the flags of the rows around it.
+// sink.flat_run(x, count, cell) stores `count` blocks of one cell from
+// column x; sink.fill_block(x, cell) stores the whole block x of one cell;
+// sink.replicate_cells(x, count, cells) stores whole blocks x .. x +
+// count - 1, each of one cell of cells[0..count); other blocks go straight
+// to sink.block_at(x) for x < sink.whole_columns (set by start_row), else
+// through sink.store_cut(x, cells).
 template <typename Kernel, typename Sink>
 void walk_blocks(const window_for<Sink>& nb, const std::uint8_t* above, const std::uint8_t* here,
                  int columns, memo_of<Kernel, Sink>& memo, Sink& sink) {
