@@ -8,6 +8,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "frame/sse2.h"
+
 namespace {
 
 // More than the last-level cache of the machines we measure on.
@@ -64,19 +66,47 @@ double time_limit(const bench_source& s, const std::vector<PIXEL_YC>& frame, int
     return seconds_since(start);
 }
 
+volatile int g_floor_sink;
+
+// The least any mode must do with the placed picture: read each source row
+// at the host's stride and write its n output rows with 16-byte stores
+// (no cell is enlarged, and a row's last bytes short of 16 are left out).
+// Each row's stores hold the sum of its loads, so that no load is dropped.
+double time_floor(const bench_source& s, const PIXEL_YC* edit, int n, std::vector<PIXEL_YC>& out) {
+    const std::size_t stride = static_cast<std::size_t>(n) * s.w;
+    const std::size_t row_bytes = sizeof(PIXEL_YC) * s.w, out_bytes = sizeof(PIXEL_YC) * stride;
+    __m128i sum = _mm_setzero_si128();
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t y = 0; y < static_cast<std::size_t>(s.h); ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(edit + y * stride);
+        for (std::size_t k = 0; k + 16 <= row_bytes; k += 16) sum = _mm_add_epi32(sum, load_unaligned(row + k));
+        for (std::size_t r = 0; r < static_cast<std::size_t>(n); ++r) {
+            auto* line = reinterpret_cast<unsigned char*>(out.data() + (y * n + r) * stride);
+            for (std::size_t k = 0; k + 16 <= out_bytes; k += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(line + k), sum);
+        }
+    }
+    const double time = seconds_since(start);
+    g_floor_sink = _mm_cvtsi128_si32(sum);
+    return time;
+}
+
 mode_timing time_mode(FILTER* fp, void* editp, const timing_host& host, const bench_source& s,
                       const frame_mode& mode, int workers) {
     const int n = mode.factor;
     const std::size_t cells = static_cast<std::size_t>(n) * n * s.w * s.h;
     std::vector<PIXEL_YC> edit(cells), temp(cells), limit(cells);
     const int count = std::max(TIMED_FRAMES, static_cast<int>(s.frames.size()));
-    std::vector<double> limit_times, mode_times, ratios;
-    mode_timing t{source_title(s), mode.number, workers, 0, 0, 0, 0, false};
+    std::vector<double> limit_times, mode_times, ratios, floor_ratios;
+    mode_timing t{source_title(s), mode.number, workers, 0, 0, 0, 0, 0, false};
     fp->track[0] = mode.number;
     for (int k = 0; k < count; ++k) {
         const std::vector<PIXEL_YC>& frame = s.frames[k % s.frames.size()];
         flush_caches();
         const double limit_time = time_limit(s, frame, n, limit);
+        flush_caches();
+        place_picture(s, frame, edit.data(), n * s.w);
+        floor_ratios.push_back(time_floor(s, edit.data(), n, limit) / limit_time);
         flush_caches();
         place_picture(s, frame, edit.data(), n * s.w);
         FILTER_PROC_INFO info{};
@@ -99,6 +129,7 @@ mode_timing time_mode(FILTER* fp, void* editp, const timing_host& host, const be
     t.limit_ns_px = median(limit_times) * 1e9 / static_cast<double>(cells);
     t.mode_ns_px = median(mode_times) * 1e9 / static_cast<double>(cells);
     t.ratio = median(ratios);
+    t.floor_ratio = median(floor_ratios);
     return t;
 }
 
@@ -138,10 +169,15 @@ std::string mode_title(const frame_mode& mode) {
     return std::to_string(mode.number) + " " + mode.name;
 }
 
-// The cell of one set: the mode's ratio, or the limit's ns per pixel.
-std::string cell_text(const mode_timing* t, const mode_timing* first, bool limit_row) {
+// The rows of the table: a mode's, or its factor's limit or floor.
+enum class table_row { mode, limit, floor };
+
+// The cell of one set: the mode's ratio, the limit's ns per pixel or the
+// floor's ratio to the limit.
+std::string cell_text(const mode_timing* t, const mode_timing* first, table_row kind) {
     if (t == nullptr) return "-";
-    if (limit_row) return two_places(t->limit_ns_px);
+    if (kind == table_row::limit) return two_places(t->limit_ns_px);
+    if (kind == table_row::floor) return two_places(t->floor_ratio);
     if (t->failed) return "failed";
     const bool differs = first != nullptr && first->output_hash != t->output_hash;
     return two_places(t->ratio) + (differs ? " *" : "");
@@ -190,7 +226,7 @@ bool parse_modes(const std::string& text, const std::vector<frame_mode>& all,
 void write_timings(std::ostream& out, const std::vector<mode_timing>& timings) {
     for (const mode_timing& t : timings)
         out << t.source << '\t' << t.mode << '\t' << t.workers << '\t' << std::setprecision(6) << t.limit_ns_px << '\t'
-            << t.mode_ns_px << '\t' << t.ratio << '\t' << std::hex << t.output_hash << std::dec
+            << t.mode_ns_px << '\t' << t.ratio << '\t' << t.floor_ratio << '\t' << std::hex << t.output_hash << std::dec
             << '\t' << (t.failed ? 1 : 0) << '\n';
 }
 
@@ -203,7 +239,7 @@ bool read_timings(const std::string& path, std::vector<mode_timing>* timings) {
         mode_timing t{};
         int failed = 0;
         if (!std::getline(fields, t.source, '\t') ||
-            !(fields >> t.mode >> t.workers >> t.limit_ns_px >> t.mode_ns_px >> t.ratio >> std::hex >>
+            !(fields >> t.mode >> t.workers >> t.limit_ns_px >> t.mode_ns_px >> t.ratio >> t.floor_ratio >> std::hex >>
               t.output_hash >> std::dec >> failed))
             return false;
         t.failed = failed != 0;
@@ -217,37 +253,36 @@ void print_timing_table(std::ostream& out, const std::vector<frame_mode>& modes,
                         const std::vector<std::vector<mode_timing>>& sets) {
     const std::vector<std::string> sources = sources_of(sets.front());
     out << "\nmedian of each frame's time / the limit's just before it (" << TIMED_FRAMES
-        << "+ frames); limit rows: ns per output pixel\n\n|";
+        << "+ frames); limit rows: ns per output pixel; floor rows: the floor's time / the limit's\n\n|";
     print_columns(out, sources, titles);
-    // The row of a mode, or of its factor's limit, taken from the first
-    // timing of a mode of that factor.
-    auto row = [&](const std::string& heading, auto timing_of, bool limit_row) {
+    // The row of a mode, or of its factor's limit or floor, taken from the
+    // first timing of a mode of that factor.
+    auto row = [&](const std::string& heading, auto timing_of, table_row kind) {
         out << "| " << heading << " |";
         for (const std::string& source : sources) {
             const mode_timing* first = timing_of(sets.front(), source);
             for (const std::vector<mode_timing>& set : sets)
-                out << " " << cell_text(timing_of(set, source), first, limit_row) << " |";
+                out << " " << cell_text(timing_of(set, source), first, kind) << " |";
         }
         out << "\n";
     };
     for (std::size_t i = 0; i < modes.size(); ++i) {
         const int factor = modes[i].factor;
-        if (i == 0 || modes[i - 1].factor != factor)
-            row("limit " + std::to_string(factor) + "x",
-                [&](const std::vector<mode_timing>& set, const std::string& source) {
-                    const mode_timing* found = nullptr;
-                    for (std::size_t k = i; found == nullptr && k < modes.size() &&
-                                            modes[k].factor == factor;
-                         ++k)
-                        found = find_timing(set, source, modes[k].number);
-                    return found;
-                },
-                true);
+        auto of_factor = [&](const std::vector<mode_timing>& set, const std::string& source) {
+            const mode_timing* found = nullptr;
+            for (std::size_t k = i; found == nullptr && k < modes.size() && modes[k].factor == factor; ++k)
+                found = find_timing(set, source, modes[k].number);
+            return found;
+        };
+        if (i == 0 || modes[i - 1].factor != factor) {
+            row("limit " + std::to_string(factor) + "x", of_factor, table_row::limit);
+            row("floor " + std::to_string(factor) + "x", of_factor, table_row::floor);
+        }
         row(mode_title(modes[i]),
             [&](const std::vector<mode_timing>& set, const std::string& source) {
                 return find_timing(set, source, modes[i].number);
             },
-            false);
+            table_row::mode);
     }
     out << "\n* output differs from the " << titles.front() << " build's\n";
 }

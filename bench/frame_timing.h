@@ -21,13 +21,14 @@ constexpr int TIMED_FRAMES = 21;
 constexpr int TIMED_WORKER_COUNTS[] = {1, 8};
 
 // One mode on one source at a worker count: medians over the timed frames of the limit's and
-// the frame's time per output pixel and of each frame's time divided by the
-// limit's just before it, and a hash of the first frame's output.
+// the frame's time per output pixel, of each frame's time divided by the
+// limit's just before it and of the floor's time divided by that limit,
+// and a hash of the first frame's output.
 struct mode_timing {
     std::string source;
     int mode;
     int workers;
-    double limit_ns_px, mode_ns_px, ratio;
+    double limit_ns_px, mode_ns_px, ratio, floor_ratio;
     std::uint64_t output_hash;
     bool failed;
 };
@@ -47,7 +48,10 @@ struct timing_host {
 // flushed, the limit writes the enlarged frame (every row a copy of one
 // enlarged row that stays in the cache) into a buffer of its own and is
 // timed; the caches are flushed again, the picture is placed in the host's
-// edit buffer, as a host places a decoded frame, and func_proc is timed.
+// edit buffer, as a host places a decoded frame, and the floor is timed:
+// each row of the placed picture read and its output rows written with
+// plain vector stores, nothing enlarged. Then, flushed and placed once
+// more, func_proc is timed.
 // The buffers fit the enlarged picture; editp is handed to the callback.
 std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
                                     const std::vector<bench_source>& sources,
@@ -67,9 +71,10 @@ void write_timings(std::ostream& out, const std::vector<mode_timing>& timings);
 bool read_timings(const std::string& path, std::vector<mode_timing>* timings);
 
 // The table of ratios: a row per mode of `modes`, after the modes of each
-// factor a row of its limit; per source the ratio of each set of
-// timings (titled by `titles`) and the limit's ns per pixel in the first
-// rows; cells whose outputs differ from the first set's are marked "≠".
+// factor a row of its limit and one of its floor; per source the ratio of
+// each set of timings (titled by `titles`), the limit's ns per pixel and
+// the floor's ratio to the limit; cells whose outputs differ from the
+// first set's are marked "*".
 void print_timing_table(std::ostream& out, const std::vector<frame_mode>& modes,
                         const std::vector<std::string>& titles,
                         const std::vector<std::vector<mode_timing>>& sets);
