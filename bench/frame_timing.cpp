@@ -189,6 +189,13 @@ std::vector<mode_timing> time_modes(FILTER* fp, void* editp,
                                     const std::vector<bench_source>& sources,
                                     const std::vector<frame_mode>& modes, const timing_host& host) {
     std::vector<mode_timing> timings;
+    // The first cell of a run read up to half again its value in paired
+    // runs: the first mode runs once on the first source beforehand, its
+    // timing dropped, so that no cell pays for the process's first frames.
+    if (!sources.empty() && !modes.empty()) {
+        host.offer_workers(TIMED_WORKER_COUNTS[0], host.context);
+        time_mode(fp, editp, host, sources.front(), modes.front(), TIMED_WORKER_COUNTS[0]);
+    }
     for (const int count : TIMED_WORKER_COUNTS) {
         host.offer_workers(count, host.context);
         for (const bench_source& s : sources)

@@ -42,7 +42,8 @@ struct timing_host {
     void* context;
 };
 
-// At each of TIMED_WORKER_COUNTS, each of `modes` on every source
+// At each of TIMED_WORKER_COUNTS, each of `modes` on every source, after
+// one untimed pass of the first mode on the first source,
 // through the host's func_proc (track 0 of fp is the mode; the other tracks
 // stay as they are). For each frame: the caches are
 // flushed, the limit writes the enlarged frame (every row a copy of one
