@@ -520,16 +520,29 @@ void walk_picture(const Rows& s, int width, int height, int columns, row_band bl
     }
 }
 
-// The row walk of the rule table's block writers, with the memo of blocks
-// written before, from the memory of the walk's rows `s`.
-template <typename Kernel, typename Sink, typename Rows>
-auto block_writers_walk(const Rows& s, int columns, Sink& sink) {
-    return [memo = memo_of<Kernel, Sink>(s.memo), columns, &sink](
+// A row walk with the memo of blocks written before, from the memory of
+// the walk's rows `s`: after the memo's start of row j, walk(above, row,
+// below, flags_above, flags_here, columns, memo, sink) writes its blocks.
+template <typename Kernel, typename Sink, typename Rows, typename Walk>
+auto memo_row_walk(const Rows& s, int columns, Sink& sink, Walk walk) {
+    return [memo = memo_of<Kernel, Sink>(s.memo), columns, &sink, walk](
                int j, const auto& above, const auto& row, const auto& below,
                const std::uint8_t* flags_above, const std::uint8_t* flags_here) mutable {
         memo.start_row(j);
-        walk_blocks<Kernel>(window_of(above, row, below), flags_above, flags_here, columns, memo, sink);
+        walk(above, row, below, flags_above, flags_here, columns, memo, sink);
     };
+}
+
+// The row walk of the rule table's block writers, one block at a time.
+template <typename Kernel, typename Sink, typename Rows>
+auto block_writers_walk(const Rows& s, int columns, Sink& sink) {
+    return memo_row_walk<Kernel>(s, columns, sink,
+                                 [](const auto& above, const auto& row, const auto& below,
+                                    const std::uint8_t* flags_above, const std::uint8_t* flags_here,
+                                    int columns, auto& memo, Sink& sink) {
+                                     walk_blocks<Kernel>(window_of(above, row, below), flags_above,
+                                                         flags_here, columns, memo, sink);
+                                 });
 }
 
 }  // namespace hqx

@@ -146,16 +146,21 @@ inline channel_planes channels_of_eight(const std::uint16_t* w) {
             _mm_and_si128(_mm_slli_epi16(v, 3), _mm_set1_epi16(0xF8))};
 }
 
+// Three planes of eight 16-bit values as the eight words out[0..8) of
+// lanes a, b, c and 0 (interleave_planes).
+inline void store_as_words(__m128i a, __m128i b, __m128i c, std::uint64_t* out) {
+    __m128i words[4];
+    interleave_planes(a, b, c, words);
+    for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j), words[j]);
+}
+
 // The colours of the eight RGB565 values of a row from index `at`: as
 // the lanes of each pixel (blue, green, red, 0) and as output cells.
 inline void colours_of_eight(const source_row& row, int at) {
     const channel_planes c = channels_of_eight(row.w + at);
-    __m128i words[4];
-    interleave_planes(c.blue, c.green, c.red, words);
-    for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(row.wide + at + 2 * j), words[j]);
+    store_as_words(c.blue, c.green, c.red, row.wide + at);
     const yc_planes yc = yc_planes_of(c.red, c.green, c.blue);
-    interleave_planes(yc.y, yc.cb, yc.cr, words);
-    for (int j = 0; j < 4; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(row.cell + at + 2 * j), words[j]);
+    store_as_words(yc.y, yc.cb, yc.cr, row.cell + at);
 }
 
 // Y, U and V of sixteen RGB565 values w[0..16) as planes. With r, g, b the

@@ -42,14 +42,15 @@ struct yc_blocks : image_blocks<N, PIXEL_YC> {
     // time with the memo.
     template <typename Kernel>
     static auto row_walk(const walk_rows& s, int columns, yc_blocks& sink) {
-        return [memo = memo_of<Kernel, yc_blocks>(s.memo), columns, &sink](
-                   int j, const source_row& above, const source_row& row, const source_row& below,
-                   const std::uint8_t* flags_above, const std::uint8_t* flags_here) mutable {
-            memo.start_row(j);
-            walk_blocks_in_groups<Kernel>(window_of(above, row, below),
-                                          channel_rows_of(above, row, below), flags_above,
-                                          flags_here, columns, memo, sink);
-        };
+        return memo_row_walk<Kernel>(
+            s, columns, sink,
+            [](const source_row& above, const source_row& row, const source_row& below,
+               const std::uint8_t* flags_above, const std::uint8_t* flags_here, int columns,
+               memo_of<Kernel, yc_blocks>& memo, yc_blocks& sink) {
+                walk_blocks_in_groups<Kernel>(window_of(above, row, below),
+                                              channel_rows_of(above, row, below), flags_above,
+                                              flags_here, columns, memo, sink);
+            });
     }
     static __m128i cell_of_lanes(__m128i lanes) { return yc_cell_of_lane_vector(lanes); }
     // A block's row in one go: its cells come from yc_cell_of_lane_vector or

@@ -49,9 +49,13 @@ inline doubled_four double_four(const PIXEL_YC* at) {
              _mm_unpacklo_epi64(low8(7), _mm_shufflelo_epi16(low8(8), _MM_SHUFFLE(3, 2, 1, 3)))}};
 }
 
+inline void store_vector(unsigned char* at, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+}
+
 inline void store_doubled(PIXEL_YC* at, const doubled_four& d) {
     auto* bytes = reinterpret_cast<unsigned char*>(at);
-    for (int k = 0; k < 3; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16 * k), d.v[k]);
+    for (int k = 0; k < 3; ++k) store_vector(bytes + 16 * k, d.v[k]);
 }
 
 // Source pixels x..x+3 doubled into cells 2x..2x+7 of rows out[0..rows),
@@ -77,10 +81,6 @@ inline pixel_pair pair_at(const PIXEL_YC* at) {
 inline __m128i first_repeated(const pixel_pair& p) {
     const __m128i both = _mm_unpacklo_epi64(p.first, p.first);
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(both, _MM_SHUFFLE(0, 2, 1, 0)), _MM_SHUFFLE(1, 0, 2, 1));
-}
-
-inline void store_vector(unsigned char* at, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
 }
 
 // Source pixels x and x+1 tripled into cells 3x..3x+5: a0 b0 c0 a0 b0 c0
