@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,10 +76,9 @@ void finish_record(job_record& record, job_state state, const std::string& messa
 void enlarge_job(module_session& session, const tool_arguments& arguments, const picture_job& job,
                  job_record& record) {
     try {
-        struct stat st {};
-        if (!arguments.overwrite && lstat(job.output.c_str(), &st) == 0)
-            throw tool_error(job.output + " exists; --overwrite replaces it");
-        const std::string title = enlarge_png_file(session, arguments, job.input, job.output);
+        const std::string title =
+            enlarge_png_file(session, arguments, job.input, job.output,
+                             arguments.overwrite ? existing_file::replaced : existing_file::kept);
         finish_record(record, WRITTEN, frame_time_text(title));
     } catch (const tool_error& error) {
         finish_record(record, FAILED, error.what());

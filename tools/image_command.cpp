@@ -35,10 +35,11 @@ std::string frame_time_text(const std::string& window_title) {
 }
 
 std::string enlarge_png_file(module_session& session, const tool_arguments& arguments,
-                             const std::string& input_path, const std::string& output_path) {
+                             const std::string& input_path, const std::string& output_path,
+                             existing_file existing) {
     const png_input input = open_png_input(input_path);
     file_output output;
-    open_output(&output, output_path);
+    open_output(&output, output_path, existing);
     const png_picture picture = read_input(input, arguments);
     write_enlarged_png(session, arguments.settings.mode, picture, arguments.capacity, input.name,
                        output);
@@ -53,8 +54,8 @@ void run_image_command(const tool_arguments& arguments) {
     const std::string input_name = stream_name(arguments.input, "standard input");
     try {
         module_session session(arguments.settings, arguments.threads);
-        const std::string title =
-            enlarge_png_file(session, arguments, arguments.input, arguments.output);
+        const std::string title = enlarge_png_file(session, arguments, arguments.input,
+                                                   arguments.output, existing_file::replaced);
         if (arguments.verbose) std::fprintf(stderr, "%s\n", frame_time_text(title).c_str());
     } catch (const std::bad_alloc&) {
         throw tool_error(input_name + ": out of memory");

@@ -100,6 +100,32 @@ void create_anonymous_temporary(file_output* output) {
 
 bool may_be_written_over(int error) { return error == EACCES || error == EPERM; }
 
+[[noreturn]] void refuse_existing(const file_output& output) {
+    throw tool_error(output.name + " exists; --overwrite replaces it");
+}
+
+// Renames `from` over `to`: 0, or the error.
+int renamed_over(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves the temporary file to the target where no file has the target's
+// name: 0, or the error (EEXIST where one has). A file system whose renames
+// cannot refuse to replace gets a second link, refused the same way, and
+// the temporary name removed; one without links either gets a check and a
+// rename, which a file made between the two would lose against.
+int move_without_replacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+    struct stat st {};
+    return lstat(to.c_str(), &st) == 0 ? EEXIST : renamed_over(from, to);
+}
+
 void open_target_over(file_output* output) {
     output->over = open(output->target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (output->over < 0) fail(output->name, "cannot write (" + system_reason() + ")");
@@ -216,17 +242,22 @@ std::string copy_over(file_output* output) {
 
 // Renames the temporary file over the target, or copies it over when the
 // target has several links, or when the folder keeps others from
-// replacing it (a sticky folder) although it may be written.
+// replacing it (a sticky folder) although it may be written. An output
+// that keeps existing files is only moved where no file is.
 std::string put_into_place(file_output* output) {
     if (output->over < 0) {
         if (fsync(output->fd) != 0) return system_reason();
         signal_section section(output->cleanup);
-        if (std::rename(output->temporary.c_str(), output->target.c_str()) == 0) {
+        const bool keep = output->existing == existing_file::kept;
+        const int error = keep ? move_without_replacing(output->temporary, output->target)
+                               : renamed_over(output->temporary, output->target);
+        if (error == 0) {
             remove_on_signal(section, "");
             output->temporary.clear();
             return "";
         }
-        if (!may_be_written_over(errno)) return system_reason();
+        if (keep && error == EEXIST) refuse_existing(*output);
+        if (keep || !may_be_written_over(error)) return system_reason(error);
         output->over = open(output->target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (output->over < 0) return system_reason();
     }
@@ -328,9 +359,12 @@ file_output::~file_output() {
     close_files(this);
 }
 
-void open_output(file_output* output, const std::string& path) {
+void open_output(file_output* output, const std::string& path, existing_file existing) {
     output->name = stream_name(path, "standard output");
+    output->existing = existing;
     struct stat st {};
+    if (existing == existing_file::kept && path != "-" && lstat(path.c_str(), &st) == 0)
+        refuse_existing(*output);
     if (path == "-") {
         open_standard_output(output);
     } else if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {

@@ -11,6 +11,9 @@
 // picture. Devices and pipes are written in
 // place, never replaced; a regular file on standard output is cut back to
 // where the picture started when the run fails or is ended by a signal.
+// An output that must not replace a file is refused when one is there, and
+// fails when one takes its name while the picture is written: it is moved
+// into place only where no file is, in one step.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +45,11 @@ bool write_whole(int fd, const void* bytes, std::size_t size);
 // standard output is not a regular file.
 std::int64_t regular_standard_output_start();
 
+// What an output does with a file at its path: replaces it, as the shell's
+// `>` does, or keeps it and fails (the pictures of many inputs, without
+// --overwrite).
+enum class existing_file { replaced, kept };
+
 struct file_output {
     std::string name;       // for messages
     std::string target;     // the regular file written, "" for standard output and devices
@@ -52,6 +60,7 @@ struct file_output {
     std::int64_t start = 0;
     std::FILE* stream = nullptr;
     int write_error = 0;    // errno of the stream's first failed write
+    existing_file existing = existing_file::replaced;
     signal_cleanup cleanup;
     bool finished = false;
 
@@ -63,7 +72,8 @@ struct file_output {
 
 // Opens the output; throws tool_error naming it. Until the output is
 // finished, a signal that ends the process removes its temporary file.
-void open_output(file_output* output, const std::string& path);
+void open_output(file_output* output, const std::string& path,
+                 existing_file existing = existing_file::replaced);
 
 // Throws tool_error naming the output: why its stream's write failed, or
 // else the encoder's `problem`.

@@ -259,9 +259,9 @@ std::vector<int> ending_signals() {
             SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX};
 }
 
-// Starts the tool with standard input from `input`, the ending signals as
-// the system sets them and no core dump.
-pid_t start_tool(const std::vector<std::string>& arguments, int input) {
+// Starts the tool with standard input from `input` (and standard error to
+// `error`), the ending signals as the system sets them and no core dump.
+pid_t start_tool(const std::vector<std::string>& arguments, int input, int error = STDERR_FILENO) {
     std::vector<const char*> argv = {DOTMAG_TOOL};
     for (const std::string& a : arguments) argv.push_back(a.c_str());
     argv.push_back(nullptr);
@@ -269,6 +269,7 @@ pid_t start_tool(const std::vector<std::string>& arguments, int input) {
     const pid_t child = fork();
     if (child != 0) return child;
     dup2(input, STDIN_FILENO);
+    dup2(error, STDERR_FILENO);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -307,6 +308,43 @@ TEST_F(output_files, an_ending_signal_during_a_picture_write_removes_the_tempora
         EXPECT_FALSE(hidden_file_left()) << signal_number;
         EXPECT_FALSE(file_exists(path("out.png")));
     }
+}
+
+// Many pictures without --overwrite: a file that another program makes at
+// an output's name while the picture is written (its input a pipe, held
+// until the temporary file is there) is kept, and that picture fails.
+TEST_F(output_files, many_pictures_keep_a_file_made_at_an_output_meanwhile) {
+    ASSERT_EQ(mkdir(path("out").c_str(), 0777), 0);
+    ASSERT_EQ(mkfifo(path("late.png").c_str(), 0600), 0);
+    const int errors = open(path("errors.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(errors, 0);
+    const pid_t child = start_tool({path("late.png"), "-o", path("out")}, nothing, errors);
+    ASSERT_GE(child, 0);
+    close(errors);
+    close(nothing);
+    const int pipe_in = open(path("late.png").c_str(), O_WRONLY | O_CLOEXEC);  // the tool reads
+    ASSERT_GE(pipe_in, 0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto temporary_made = [&] {
+        const tool_run r = run_shell("ls -A " + shell_quoted(path("out")));
+        return r.out.find('.') == 0;
+    };
+    while (!temporary_made() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    write_file(path("out/late.png"), "made meanwhile");
+    const std::string picture = read_file(path("in.png"));
+    EXPECT_EQ(write(pipe_in, picture.data(), picture.size()), static_cast<ssize_t>(picture.size()));
+    close(pipe_in);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+    const std::string errors_written = read_file(path("errors.txt"));
+    EXPECT_NE(errors_written.find(path("out/late.png") + " exists; --overwrite replaces it"),
+              std::string::npos)
+        << errors_written;
+    EXPECT_EQ(read_file(path("out/late.png")), "made meanwhile");
+    EXPECT_EQ(run_shell("ls -A " + shell_quoted(path("out"))).out, "late.png\n");
 }
 
 long file_size(const std::string& path) {
